@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The standard CRC-32 (ISO-HDLC) of a text's UTF-16LE bytes, as the result label shows it.
+quint32 Crc32OfText(const QString &text);

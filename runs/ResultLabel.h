@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The two-line text a finished slot shows under its digits: the seconds and the CRC-32.
+QString ResultLabelText(double elapsedMs, quint32 crc);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// What a completion notice makes of the run so far, for the worker count chosen in the window.
+struct RunSummary
+{
+    bool allStartedDone = false; // the window goes back to idle
+    QString text;                // the status bar's summary
+};
+
+// workerCountIndex: 0 = one worker, 1 = two, 2 = four; anything else has no summary.
+std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bool, 4> &done,
+                                       const std::array<double, 4> &elapsedMs);

@@ -1,0 +1,108 @@
+#include "WorkerSlot.h"
+
+#include "Crc32.h"
+#include "ResultLabel.h"
+#include "SlotDisplay.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <unistd.h>
+
+WorkerSlot::WorkerSlot(int number, SlotDisplay &display, QObject *parent)
+    : QObject(parent), m_number(number), m_display(display)
+{
+}
+
+WorkerSlot::~WorkerSlot()
+{
+    m_closing = true;
+    cancelRun();
+    waitForEnd();
+}
+
+void WorkerSlot::start(std::int32_t digitCount)
+{
+    if (m_inRunBody && m_workerRun == m_currentRun)
+        return;
+    waitForEnd();
+    const std::uint64_t run = ++m_currentRun;
+    m_workerRun = run;
+    m_engine.StopFlag = false;
+    m_inRunBody = true;
+    m_thread.reset(QThread::create([this, run, digitCount] { runBody(run, digitCount); }));
+    m_thread->start();
+}
+
+void WorkerSlot::cancelRun()
+{
+    m_engine.StopFlag = true;
+    ++m_currentRun;
+}
+
+void WorkerSlot::waitForEnd()
+{
+    // The worker ends only after its completion notice has been handled on this thread, so a plain
+    // join would deadlock. A START handled meanwhile may replace m_thread; we wait for our own.
+    const std::shared_ptr<QThread> thread = m_thread;
+    if (!thread)
+        return;
+    while (!thread->wait(QDeadlineTimer(5)))
+        QCoreApplication::processEvents();
+    if (m_thread == thread)
+        m_thread.reset();
+}
+
+void WorkerSlot::setPriority(ThreadPriority level)
+{
+    m_priority = level;
+    if (m_inRunBody)
+        ApplyThreadPriority(m_workerTid, level);
+}
+
+void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount)
+{
+    m_workerTid = gettid();
+    ApplyThreadPriority(m_workerTid, m_priority);
+    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(m_number); });
+    try {
+        QElapsedTimer clock;
+        clock.start();
+        std::string digits;
+        m_engine.ComputePi(digitCount, digits);
+        digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
+        const double elapsedMs = static_cast<double>(clock.elapsed());
+
+        const QString kept = QString::fromLatin1(digits);
+        const QString label = ResultLabelText(elapsedMs, Crc32OfText(kept));
+        post(run, Delivery::UnlessCancelled,
+             [this, kept, label] { m_display.showResult(m_number, kept, label); });
+        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(m_number, elapsedMs); });
+    } catch (...) {
+        // A failed run ends here without a word; its column keeps what it showed.
+    }
+    m_workerTid = 0;
+    m_inRunBody = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, run] {
+            if (!m_closing)
+                m_display.completed(m_number, run != m_currentRun);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void WorkerSlot::post(std::uint64_t run, Delivery delivery, std::function<void()> effect)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, run, delivery, effect = std::move(effect)] {
+            if (m_closing)
+                return;
+            if (delivery == Delivery::Always || run == m_currentRun)
+                effect();
+        },
+        Qt::QueuedConnection);
+}
