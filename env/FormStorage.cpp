@@ -1,0 +1,108 @@
+#include "FormStorage.h"
+
+#include "IniFile.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString Section = QStringLiteral("TMainPI");
+const QString FormVersionKey = QStringLiteral("FormVersion");
+const QString Edit1Key = QStringLiteral("edit1_Value");
+const QString ComboBox2Key = QStringLiteral("ComboBox2_ItemIndex");
+const QString PisetsKey = QStringLiteral("Pisets_ItemIndex");
+
+QString trimmedOfControls(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= 32)
+        ++first;
+    while (last > first && text[last - 1].unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Far beyond every int, and small enough that one more digit cannot overflow.
+constexpr qint64 Saturation = qint64(1) << 40;
+
+std::optional<qint64> readInteger(const QString &text)
+{
+    qsizetype i = 0;
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        ++i;
+    int base = 10;
+    if (text.size() - i > 2 && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = base;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit >= base)
+            return std::nullopt;
+        magnitude = std::min(magnitude * base + digit, Saturation);
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+int clampedToInt(qint64 value, int low = std::numeric_limits<int>::min(),
+                 int high = std::numeric_limits<int>::max())
+{
+    return static_cast<int>(std::clamp<qint64>(value, low, high));
+}
+
+} // namespace
+
+FormStorage::FormStorage(QString iniFileName) : fileName(std::move(iniFileName)) {}
+
+StoredControls FormStorage::RestoreSettings(const StoredControls &current)
+{
+    savedFlag = false;
+    StoredControls result = current;
+    // An unreadable file reads like a missing one: every control keeps its value.
+    const IniFile ini = IniFile::load(fileName).value_or(IniFile());
+    const auto stored = [&ini](const QString &key, int currentValue) {
+        return readInteger(
+            trimmedOfControls(ini.value(Section, key, QString::number(currentValue))));
+    };
+    if (stored(FormVersionKey, 0).value_or(0) >= 0) {
+        if (const auto digits = stored(Edit1Key, current.edit1Value))
+            result.edit1Value = clampedToInt(*digits, MinDigitCount, MaxDigitCount);
+        result.comboBox2ItemIndex =
+            clampedToInt(stored(ComboBox2Key, current.comboBox2ItemIndex).value_or(0));
+        result.pisetsItemIndex =
+            clampedToInt(stored(PisetsKey, current.pisetsItemIndex).value_or(0));
+    }
+    restoredFlag = true;
+    return result;
+}
+
+bool FormStorage::SaveSettings(const StoredControls &current)
+{
+    if (!restoredFlag)
+        return true;
+    auto ini = IniFile::load(fileName);
+    if (!ini)
+        return false;
+    ini->setValue(Section, FormVersionKey, QStringLiteral("0"));
+    ini->setValue(Section, Edit1Key, QString::number(current.edit1Value));
+    ini->setValue(Section, ComboBox2Key, QString::number(current.comboBox2ItemIndex));
+    ini->setValue(Section, PisetsKey, QString::number(current.pisetsItemIndex));
+    if (!ini->save(fileName))
+        return false;
+    savedFlag = true;
+    return true;
+}

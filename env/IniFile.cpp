@@ -1,0 +1,143 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool sameName(const QByteArray &name, const QString &wanted)
+{
+    return QString::compare(QString::fromLatin1(name), wanted, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QByteArray> sectionName(const QByteArray &line)
+{
+    const QByteArray text = line.trimmed();
+    const qsizetype close = text.indexOf(']');
+    if (!text.startsWith('[') || close < 0)
+        return std::nullopt;
+    return text.mid(1, close - 1).trimmed();
+}
+
+std::optional<QByteArray> keyName(const QByteArray &line)
+{
+    const QByteArray text = line.trimmed();
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0 || text.startsWith(';') || text.startsWith('#') || text.startsWith('['))
+        return std::nullopt;
+    QByteArray name = line.left(equals).trimmed();
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+IniFile::IniFile(const QByteArray &content)
+{
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        QByteArray line = content.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+}
+
+std::optional<IniFile> IniFile::load(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        return IniFile();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return IniFile(content);
+}
+
+QString IniFile::value(const QString &section, const QString &key,
+                       const QString &defaultValue) const
+{
+    const auto range = findSection(section);
+    const auto line = range ? findKey(*range, key) : std::nullopt;
+    if (!line)
+        return defaultValue;
+    const QByteArray &text = lines[*line];
+    return QString::fromLatin1(text.mid(text.indexOf('=') + 1));
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1();
+    const auto range = findSection(section);
+    if (!range) {
+        lines.push_back('[' + section.toLatin1() + ']');
+        lines.push_back(newLine);
+        return;
+    }
+    if (const auto line = findKey(*range, key)) {
+        QByteArray &text = lines[*line];
+        text = text.left(text.indexOf('=') + 1) + value.toLatin1();
+        return;
+    }
+    std::size_t after = range->header;
+    for (std::size_t i = range->header + 1; i < range->end; ++i) {
+        if (keyName(lines[i]))
+            after = i;
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), newLine);
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QByteArray content;
+    for (const QByteArray &line : lines)
+        content += line + "\r\n";
+    return content;
+}
+
+bool IniFile::save(const QString &path) const
+{
+    // QSaveFile writes beside the target and renames only on commit, giving the new file the old
+    // one's permissions. It takes a short write (a full disk) for success, so the write goes
+    // unbuffered and its count is checked; dropping the QSaveFile uncommitted removes the
+    // temporary file.
+    const QByteArray content = toBytes();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(content) != content.size())
+        return false;
+    return file.commit();
+}
+
+std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i]);
+        if (!name || !sameName(*name, section))
+            continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && !sectionName(lines[end]))
+            ++end;
+        return Range{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> IniFile::findKey(const Range &range, const QString &key) const
+{
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+        const auto name = keyName(lines[i]);
+        if (name && sameName(*name, key))
+            return i;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// An INI document that keeps its lines as raw bytes, so that a save changes only the lines it
+// has to and every other line, however it is encoded, goes back to the file as it was.
+//
+// Section and key names match without regard to letter case; blanks around a key name and inside
+// a section's brackets are ignored. Only the first section of a name counts, and within it only
+// the first line of a key: later duplicates are read by nobody and kept unchanged. Lines before
+// the first section and lines starting with ';' or '#' hold no keys. Names and values are Latin-1.
+class IniFile
+{
+public:
+    IniFile() = default;
+    // Lines may end with CR LF or LF alone; a last line without an end counts as a line.
+    explicit IniFile(const QByteArray &content);
+
+    // A missing file gives an empty document; nullopt means the path exists but cannot be read
+    // (a directory, no permission), so that a save does not replace a file it never saw.
+    static std::optional<IniFile> load(const QString &path);
+
+    // The text after the first '=' of the key's line, untrimmed; defaultValue when there is none.
+    QString value(const QString &section, const QString &key, const QString &defaultValue) const;
+
+    // Replaces everything after the '=' of the key's line. A missing key goes after the last key
+    // line of its section (after the header when it has none); a missing section goes at the end.
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    // Every line followed by CR LF.
+    QByteArray toBytes() const;
+
+    // Writes a temporary file beside path and renames it over path, keeping an existing file's
+    // permissions; on failure the old file is left whole and false is returned.
+    bool save(const QString &path) const;
+
+private:
+    struct Range
+    {
+        std::size_t header = 0; // index of the section's header line
+        std::size_t end = 0;    // one past the section's last line
+    };
+
+    std::optional<Range> findSection(const QString &section) const;
+    std::optional<std::size_t> findKey(const Range &range, const QString &key) const;
+
+    std::vector<QByteArray> lines;
+};

@@ -1,0 +1,278 @@
+#include "FormStorage.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(qEnvironmentVariable("NOLVAK_TEST_DATA") + QStringLiteral("/settings/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray settingsFile(const QByteArray &version, const QByteArray &edit1,
+                        const QByteArray &comboBox2, const QByteArray &pisets)
+{
+    return "[TMainPI]\r\nFormVersion=" + version + "\r\nedit1_Value=" + edit1 +
+           "\r\nComboBox2_ItemIndex=" + comboBox2 + "\r\nPisets_ItemIndex=" + pisets + "\r\n";
+}
+
+QByteArray settingsFile(const QByteArray &edit1, const QByteArray &comboBox2,
+                        const QByteArray &pisets)
+{
+    return settingsFile("0", edit1, comboBox2, pisets);
+}
+
+// A drop-down list given an index outside its entries shows no entry, so the window saves -1.
+StoredControls asWindowShows(StoredControls values)
+{
+    const auto shown = [](int index, int count) {
+        return index >= 0 && index < count ? index : -1;
+    };
+    values.comboBox2ItemIndex = shown(values.comboBox2ItemIndex, 3);
+    values.pisetsItemIndex = shown(values.pisetsItemIndex, 8);
+    return values;
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void restoreAndSave_data();
+    void restoreAndSave();
+    void flagsAndSaveBeforeRestore();
+    void unwritablePlaceReportsFailure_data();
+    void unwritablePlaceReportsFailure();
+    void writeFailingMidwayKeepsOldFile();
+    void savePreservesPermissions();
+};
+
+void TestSettings::initTestCase()
+{
+    QVERIFY2(!fixture(QStringLiteral("foreign.cfg")).isEmpty(),
+             "NOLVAK_TEST_DATA must name tests/data");
+}
+
+void TestSettings::restoreAndSave_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<int>("edit1");
+    QTest::addColumn<int>("comboBox2");
+    QTest::addColumn<int>("pisets");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray firstStart = "[TMainPI]\r\nFormVersion=0\r\nedit1_Value=8192\r\n"
+                                  "ComboBox2_ItemIndex=1\r\nPisets_ItemIndex=0\r\n";
+    QTest::newRow("first start, no file") << QByteArray() << 8192 << 1 << 0 << firstStart;
+    QTest::newRow("digit count below minimum")
+        << settingsFile("3", "1", "0") << 5 << 1 << 0 << settingsFile("5", "1", "0");
+    QTest::newRow("digit count beyond 32 bits")
+        << settingsFile("99999999999", "1", "0") << 999999999 << 1 << 0
+        << settingsFile("999999999", "1", "0");
+    QTest::newRow("negative digit count beyond 32 bits")
+        << settingsFile("-99999999999", "1", "0") << 5 << 1 << 0 << settingsFile("5", "1", "0");
+    QTest::newRow("texts that are no integers")
+        << settingsFile("abc", "high", "") << 8192 << 0 << 0 << settingsFile("8192", "0", "0");
+    QTest::newRow("fractions and exponents") << settingsFile("16384.0", "2.0", "1e1") << 8192 << 0
+                                             << 0 << settingsFile("8192", "0", "0");
+    QTest::newRow("sign, hexadecimal, leading zero")
+        << settingsFile("0x8000", "+2", "07") << 32768 << 2 << 7 << settingsFile("32768", "2", "7");
+    QTest::newRow("priority entry 2")
+        << settingsFile("16384", "2", "1") << 16384 << 2 << 1 << settingsFile("16384", "2", "1");
+    QTest::newRow("no entry, entry beyond the list")
+        << settingsFile("8192", "-1", "12") << 8192 << -1 << 12 << settingsFile("8192", "-1", "-1");
+    QTest::newRow("names in another case")
+        << QByteArray("[tmainpi]\r\nformversion=0\r\nEDIT1_VALUE=65536\r\n"
+                      "ComboBox2_itemindex=0\r\n")
+        << 65536 << 0 << 0
+        << QByteArray("[tmainpi]\r\nformversion=0\r\nEDIT1_VALUE=65536\r\n"
+                      "ComboBox2_itemindex=0\r\nPisets_ItemIndex=0\r\n");
+    QTest::newRow("blanks and control characters around values")
+        << QByteArray("[TMainPI]\r\n  edit1_Value = \t32768 \r\nComboBox2_ItemIndex=\x01 2\x1f\r\n")
+        << 32768 << 2 << 0
+        << QByteArray("[TMainPI]\r\n  edit1_Value =32768\r\nComboBox2_ItemIndex=2\r\n"
+                      "FormVersion=0\r\nPisets_ItemIndex=0\r\n");
+    QTest::newRow("FormVersion -1 restores nothing")
+        << settingsFile("-1", "3", "2", "5") << 8192 << 1 << 0 << firstStart;
+    QTest::newRow("FormVersion 0x0") << settingsFile("0x0", "16384", "0", "1") << 16384 << 0 << 1
+                                     << settingsFile("16384", "0", "1");
+
+    // Only the missing key is added, after the section's last key line; foreign bytes survive.
+    const QByteArray foreign = fixture(QStringLiteral("foreign.cfg"));
+    QTest::newRow("other sections and keys kept in order")
+        << foreign << 131072 << 0 << 0
+        << QByteArray(foreign).replace("ComboBox2_ItemIndex=0\r\n",
+                                       "ComboBox2_ItemIndex=0\r\nPisets_ItemIndex=0\r\n");
+    QTest::newRow("LF-only line ends, no final line end")
+        << fixture(QStringLiteral("lf-only.cfg")) << 262144 << 2 << 5
+        << settingsFile("262144", "2", "5");
+
+    // The first line of a key and the first section of a name count; later ones are kept as is.
+    QTest::newRow("duplicate keys and sections")
+        << QByteArray("[TMainPI]\r\nedit1_Value=16384\r\nedit1_Value=32768\r\n\r\n"
+                      "[TMainPI]\r\nPisets_ItemIndex=3\r\n")
+        << 16384 << 1 << 0
+        << QByteArray("[TMainPI]\r\nedit1_Value=16384\r\nedit1_Value=32768\r\nFormVersion=0\r\n"
+                      "ComboBox2_ItemIndex=1\r\nPisets_ItemIndex=0\r\n\r\n"
+                      "[TMainPI]\r\nPisets_ItemIndex=3\r\n");
+    QTest::newRow("binary garbage, section appended")
+        << QByteArrayLiteral("\0\xff\xfe[\x01=\x02\x80\r\n\x1b]\xff") << 8192 << 1 << 0
+        << QByteArrayLiteral("\0\xff\xfe[\x01=\x02\x80\r\n\x1b]\xff\r\n") + firstStart;
+}
+
+void TestSettings::restoreAndSave()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, edit1);
+    QFETCH(int, comboBox2);
+    QFETCH(int, pisets);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
+
+    FormStorage storage(path);
+    const StoredControls restored = storage.RestoreSettings(StoredControls{});
+    QCOMPARE(restored.edit1Value, edit1);
+    QCOMPARE(restored.comboBox2ItemIndex, comboBox2);
+    QCOMPARE(restored.pisetsItemIndex, pisets);
+    QCOMPARE(QFile::exists(path), !content.isEmpty()); // reading never creates the file
+
+    const StoredControls onClose = asWindowShows(restored);
+    QVERIFY(storage.SaveSettings(onClose));
+    QCOMPARE(readFile(path), saved);
+
+    // What was written reads back as what was saved, and saving it again changes no byte.
+    FormStorage nextStart(path);
+    QVERIFY(nextStart.RestoreSettings(StoredControls{}) == onClose);
+    QVERIFY(nextStart.SaveSettings(onClose));
+    QCOMPARE(readFile(path), saved);
+}
+
+void TestSettings::flagsAndSaveBeforeRestore()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FormStorage storage(dir.filePath(QStringLiteral("Nolvak.cfg")));
+
+    QVERIFY(storage.SaveSettings(StoredControls{}));
+    QVERIFY(!QFile::exists(storage.iniFileName()));
+    QVERIFY(!storage.restored());
+    QVERIFY(!storage.saved());
+
+    storage.RestoreSettings(StoredControls{});
+    QVERIFY(storage.restored());
+    QVERIFY(!storage.saved());
+    QVERIFY(storage.SaveSettings(StoredControls{}));
+    QVERIFY(storage.saved());
+
+    storage.RestoreSettings(StoredControls{});
+    QVERIFY(storage.restored());
+    QVERIFY(!storage.saved());
+}
+
+void TestSettings::unwritablePlaceReportsFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("directoryInPlace");
+    QTest::newRow("directory where the file belongs") << "Nolvak.cfg" << true;
+    QTest::newRow("missing directory") << "missing/Nolvak.cfg" << false;
+}
+
+void TestSettings::unwritablePlaceReportsFailure()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, directoryInPlace);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    if (directoryInPlace)
+        QVERIFY(QDir(dir.path()).mkdir(name));
+
+    FormStorage storage(path);
+    const StoredControls current{16384, 2, 3};
+    QVERIFY(storage.RestoreSettings(current) == current);
+    QVERIFY(storage.restored());
+    QVERIFY(!storage.SaveSettings(current));
+    QVERIFY(!storage.saved());
+    QCOMPARE(QFileInfo(path).isDir(), directoryInPlace);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             directoryInPlace ? 1 : 0);
+}
+
+// A full disk or a crash during the write must leave the previous file whole. A file-size limit
+// makes the write fail part way, as a full disk would, even for root.
+void TestSettings::writeFailingMidwayKeepsOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    const QByteArray old = fixture(QStringLiteral("foreign.cfg"));
+    QVERIFY(writeFile(path, old));
+    FormStorage storage(path);
+    storage.RestoreSettings(StoredControls{});
+
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{16, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool savedUnderLimit = storage.SaveSettings(StoredControls{});
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!savedUnderLimit);
+    QVERIFY(!storage.saved());
+    QCOMPARE(readFile(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Nolvak.cfg")});
+
+    QVERIFY(storage.SaveSettings(StoredControls{}));
+    QVERIFY(storage.saved());
+    QVERIFY(readFile(path) != old);
+}
+
+void TestSettings::savePreservesPermissions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    QVERIFY(writeFile(path, fixture(QStringLiteral("lf-only.cfg"))));
+    const auto permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup; // 0640
+    QVERIFY(QFile::setPermissions(path, permissions));
+
+    FormStorage storage(path);
+    storage.RestoreSettings(StoredControls{});
+    QVERIFY(storage.SaveSettings(StoredControls{}));
+    QCOMPARE(readFile(path), settingsFile("8192", "1", "0"));
+    QCOMPARE(QFile::permissions(path) &
+                 ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             permissions);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
