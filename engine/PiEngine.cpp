@@ -57,7 +57,6 @@ std::uint32_t PiEngine::SpigotStep(std::uint32_t *cells, std::int32_t count)
 
 void PiEngine::InitDigits(std::int32_t count)
 {
-    StopFlag.store(false, std::memory_order_relaxed);
     DigitBuffer.resize(static_cast<std::size_t>(count) + 2);
     DigitBuffer[0] = '3';
     DigitBuffer[1] = '.';

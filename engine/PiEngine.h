@@ -25,7 +25,8 @@ public:
     // integer brought down to cell 1 (cell 1 itself is left at 0).
     static std::uint32_t SpigotStep(std::uint32_t *cells, std::int32_t count);
 
-    // A stop request, from any thread at any time; cleared when the next run begins.
+    // A stop request, from any thread at any time. It stays in force until the owner clears it
+    // before the next run, so a stop that lands while a run is still being set up is not lost.
     std::atomic<bool> StopFlag{false};
 
 private:

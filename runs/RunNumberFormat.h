@@ -4,5 +4,6 @@
 #include <QString>
 
 // A run's seconds as the window shows them: at most 15 significant digits, no trailing zeros, the
-// locale's decimal separator and never a group separator (a long run lasts over 1,000 s).
-QString FormatRunNumber(double value, const QLocale &locale = QLocale::system());
+// locale's decimal separator and never a group separator (a long run lasts over 1,000 s). The
+// default locale is the user's own.
+QString FormatRunNumber(double value, const QLocale &locale = QLocale());

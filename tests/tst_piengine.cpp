@@ -37,7 +37,7 @@ private slots:
     void offeredCountsAgainstPi();
     void resultHoldsWholeBuffer();
     void stopMidRunLeavesResultAndNextRunIsNormal();
-    void stopBeforeRunIsClearedWhenRunBegins();
+    void stopBeforeFirstPassWritesNothing();
     void fourInstancesAtOnceAgree();
     void outOfRangeCountsThrow_data();
     void outOfRangeCountsThrow();
@@ -115,15 +115,19 @@ void TestPiEngine::stopMidRunLeavesResultAndNextRunIsNormal()
     engine.StopFlag = true;
     QVERIFY(run.wait_for(10s) == std::future_status::ready);
     QCOMPARE(result, std::string("unchanged"));
+    engine.StopFlag = false;
     QCOMPARE(Kept(Compute(engine, 50), 50), PiTruncated(50));
 }
 
-void TestPiEngine::stopBeforeRunIsClearedWhenRunBegins()
+void TestPiEngine::stopBeforeFirstPassWritesNothing()
 {
     PiEngine engine;
     engine.StopFlag = true;
+    std::string result = "unchanged";
+    engine.ComputePi(PiEngine::MaxDigits / 8, result);
+    QCOMPARE(result, std::string("unchanged"));
+    engine.StopFlag = false;
     QCOMPARE(Kept(Compute(engine, 50), 50), PiTruncated(50));
-    QVERIFY(!engine.StopFlag);
 }
 
 void TestPiEngine::fourInstancesAtOnceAgree()

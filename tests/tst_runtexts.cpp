@@ -1,0 +1,112 @@
+#include "Crc32.h"
+#include "ResultLabel.h"
+#include "RunNumberFormat.h"
+#include "RunSummary.h"
+
+#include <QtTest>
+
+class TestRunTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crc32_data();
+    void crc32();
+    void runNumberFormat_data();
+    void runNumberFormat();
+    void resultLabel();
+    void summary_data();
+    void summary();
+};
+
+void TestRunTexts::crc32_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("empty") << QString() << 0u;
+    // The bytes 33 00 2E 00 31 00 34 00.
+    QTest::newRow("3.14 as UTF-16LE") << QStringLiteral("3.14") << 0xA07B8382u;
+}
+
+void TestRunTexts::crc32()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, expected);
+    QCOMPARE(Crc32OfText(text), expected);
+}
+
+void TestRunTexts::runNumberFormat_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("german");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("1531 ms") << 1.531 << "1,531" << "1.531";
+    QTest::newRow("1500 ms") << 1.5 << "1,5" << "1.5";
+    QTest::newRow("2000 ms") << 2.0 << "2" << "2";
+    QTest::newRow("0 ms") << 0.0 << "0" << "0";
+    QTest::newRow("no group separator") << 12345.678 << "12345,678" << "12345.678";
+    QTest::newRow("15 significant digits") << 0.1 + 0.2 << "0,3" << "0.3";
+    QTest::newRow("mean of three thirds") << 2.0 / 3.0 << "0,666666666666667" << "0.666666666666667";
+}
+
+void TestRunTexts::runNumberFormat()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, german);
+    QFETCH(QString, english);
+    QCOMPARE(FormatRunNumber(seconds, QLocale(QLocale::German, QLocale::Germany)), german);
+    QCOMPARE(FormatRunNumber(seconds, QLocale(QLocale::English, QLocale::UnitedStates)), english);
+}
+
+void TestRunTexts::resultLabel()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString label = ResultLabelText(1531, 4294967295u);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(label.startsWith(QStringLiteral("Errechnet in ")));
+    QVERIFY(label.endsWith(QStringLiteral(" sek.\r\nCrc32 : 4294967295")));
+}
+
+void TestRunTexts::summary_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<bool>>("done");
+    QTest::addColumn<QList<double>>("elapsed");
+    QTest::addColumn<bool>("idle");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one worker") << 0 << QList<bool>{true, false, false, false}
+                                << QList<double>{1531, 0, 0, 0} << true
+                                << "Gewichteter Wert: 1,531 sek.";
+    QTest::newRow("two, first done, second never ran")
+        << 1 << QList<bool>{true, false, false, false} << QList<double>{1400, 0, 0, 0} << false
+        << "Gewichteter Mittelwert: 0,7 sek.";
+    QTest::newRow("two, both done") << 1 << QList<bool>{true, true, false, false}
+                                    << QList<double>{1400, 1600, 0, 0} << true
+                                    << "Gewichteter Mittelwert: 1,5 sek.";
+    QTest::newRow("four, three done") << 2 << QList<bool>{true, true, false, true}
+                                      << QList<double>{1000, 2000, 3000, 4000} << false
+                                      << "Gewichteter Mittelwert: 2,5 sek.";
+    QTest::newRow("four, all done, unused slots ignored by one worker")
+        << 2 << QList<bool>{true, true, true, true} << QList<double>{1000, 1000, 1000, 1000}
+        << true << "Gewichteter Mittelwert: 1 sek.";
+}
+
+void TestRunTexts::summary()
+{
+    QFETCH(int, index);
+    QFETCH(QList<bool>, done);
+    QFETCH(QList<double>, elapsed);
+    QFETCH(bool, idle);
+    QFETCH(QString, text);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto summary = SummarizeRun(index, {done[0], done[1], done[2], done[3]},
+                                      {elapsed[0], elapsed[1], elapsed[2], elapsed[3]});
+    QLocale::setDefault(QLocale::c());
+    QVERIFY(summary);
+    QCOMPARE(summary->allStartedDone, idle);
+    QCOMPARE(summary->text, text);
+    QVERIFY(!SummarizeRun(-1, {true, true, true, true}, {1, 1, 1, 1}));
+}
+
+QTEST_GUILESS_MAIN(TestRunTexts)
+#include "tst_runtexts.moc"
