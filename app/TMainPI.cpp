@@ -1,0 +1,508 @@
+#include "TMainPI.h"
+
+#include "BevelLine.h"
+#include "DigitMemo.h"
+#include "LedIndicator.h"
+#include "LineBreak.h"
+#include "RunParameters.h"
+#include "RunSummary.h"
+#include "ShadowLabel.h"
+#include "WorkerSlot.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QThread>
+
+namespace {
+
+const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
+const QString Version = QStringLiteral("v1.01");
+const QColor Lime(0x00, 0xFF, 0x00);
+const QColor Grey(0x80, 0x80, 0x80);
+constexpr int ColumnPitch = 152;
+
+QString Placeholder()
+{
+    return QStringLiteral("...") + LineBreak + QStringLiteral("..");
+}
+
+template <typename Widget>
+Widget *Place(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// The hidden start commands of the slots sit outside the client area; the user never reaches them.
+QPushButton *HiddenStartButton(QWidget *parent, const QString &name, const QRect &geometry,
+                               const QString &text)
+{
+    auto *button = Place<QPushButton>(parent, name, geometry);
+    button->setText(text);
+    button->setEnabled(false);
+    button->hide();
+    return button;
+}
+
+QComboBox *Selector(QWidget *parent, const QString &name, const QRect &geometry,
+                    const QStringList &entries, int selected)
+{
+    auto *combo = Place<QComboBox>(parent, name, geometry);
+    combo->addItems(entries);
+    combo->setCurrentIndex(selected);
+    return combo;
+}
+
+} // namespace
+
+TMainPI::TMainPI(WindowServices services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("MainPI"));
+    setWindowTitle(Caption);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(617, 466);
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    setFont(font);
+    // The artwork is compiled into this static library; its resources need registering by hand.
+    Q_INIT_RESOURCE(resources);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/nolvak-32.png"));
+    icon.addFile(QStringLiteral(":/nolvak-16.png"));
+    setWindowIcon(icon);
+
+    buildControls();
+    buildColumns();
+    buildStatusBar();
+    wireEvents();
+    FormCreate();
+}
+
+TMainPI::~TMainPI()
+{
+    if (!FormStorage1.saved())
+        SaveSettings();
+    stopWorkers();
+}
+
+void TMainPI::buildControls()
+{
+    Image1 = Place<QLabel>(this, QStringLiteral("Image1"), {0, 0, 617, 60});
+    Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setCursor(Qt::PointingHandCursor);
+
+    Label10 = Place<ShadowLabel>(this, QStringLiteral("Label10"), {5, 7, 0, 0});
+    QFont bannerFont(QStringLiteral("Arial"));
+    bannerFont.setPixelSize(12);
+    bannerFont.setBold(true);
+    Label10->setFont(bannerFont);
+    Label10->setShadowColor(QColor(0x4E, 0x4E, 0x4E));
+    Label10->setShadowSize(1);
+    Label10->setCursor(Qt::PointingHandCursor);
+
+    debug = Place<QLabel>(this, QStringLiteral("debug"), {536, 16, 30, 13});
+    debug->setText(QStringLiteral("debug"));
+#ifndef NOLVAK_DEBUG_LABEL
+    debug->setEnabled(false);
+#endif
+    debug->hide();
+
+    Bevel1 = Place<BevelLine>(this, QStringLiteral("Bevel1"), {0, 60, 617, 2});
+    Bevel2 = Place<BevelLine>(this, QStringLiteral("Bevel2"), {0, 62, 617, 38});
+
+    Button3 = Place<QPushButton>(this, QStringLiteral("Button3"), {7, 69, 148, 23});
+    Button3->setText(QStringLiteral("START!"));
+    Button6 = Place<QPushButton>(this, QStringLiteral("Button6"), {158, 69, 147, 23});
+    Button6->setText(QStringLiteral("STOP!"));
+    Button6->setEnabled(false);
+
+    // The digit-count holder lies under its selector and is never seen.
+    edit1 = Place<QSpinBox>(this, QStringLiteral("edit1"), {312, 68, 97, 21});
+    edit1->setRange(MinimumDigitCount, MaximumDigitCount);
+    edit1->setValue(8192);
+    edit1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit1->setAlignment(Qt::AlignCenter);
+    edit1->setFrame(false);
+    edit1->hide();
+
+    Pisets = Selector(this, QStringLiteral("Pisets"), {311, 70, 100, 21}, DigitCountEntries(), 0);
+    ComboBox2 =
+        Selector(this, QStringLiteral("ComboBox2"), {414, 70, 124, 21}, PriorityEntries(), 1);
+    ComboBox1 =
+        Selector(this, QStringLiteral("ComboBox1"), {541, 70, 68, 21}, WorkerCountEntries(), -1);
+
+    Button1 = HiddenStartButton(this, QStringLiteral("Button1"), {688, 72, 75, 25},
+                                QStringLiteral("threat1"));
+    Button2 = HiddenStartButton(this, QStringLiteral("Button2"), {688, 104, 75, 25},
+                                QStringLiteral("threat2"));
+    Button4 = HiddenStartButton(this, QStringLiteral("Button4"), {768, 72, 75, 25},
+                                QStringLiteral("threat3"));
+    Button5 = HiddenStartButton(this, QStringLiteral("Button5"), {768, 104, 75, 25},
+                                QStringLiteral("threat4"));
+
+    // Keyboard order of the visible controls; the memos follow (buildColumns).
+    setTabOrder(Button3, ComboBox1);
+    setTabOrder(ComboBox1, ComboBox2);
+    setTabOrder(ComboBox2, Button6);
+    setTabOrder(Button6, Pisets);
+}
+
+void TMainPI::buildColumns()
+{
+    constexpr std::array blinkIntervals = {511, 523, 500, 508};
+    QWidget *previousInTabOrder = Pisets;
+    for (int k = 0; k < 4; ++k) {
+        const int left = k * ColumnPitch;
+        const QString slot = QString::number(k + 1);
+        Column &column = m_columns[k];
+
+        column.led = Place<LedIndicator>(this, QStringLiteral("JvLED") + slot, {6 + left, 102, 17, 17});
+        column.led->setInterval(blinkIntervals[k]);
+
+        column.caption = Place<QLabel>(this, QStringLiteral("Label") + QString::number(k + 5),
+                                       {24 + left, 103, 107, 13});
+        column.caption->setText(QStringLiteral("Ergebniss (Prozess %1):").arg(slot));
+
+        column.memo = Place<DigitMemo>(this, QStringLiteral("Memo") + slot, {8 + left, 120, 145, 292});
+        column.memo->setHideSelection(k != 0);
+        setTabOrder(previousInTabOrder, column.memo);
+        previousInTabOrder = column.memo;
+
+        column.result = Place<QLabel>(this, QStringLiteral("Label") + slot, {8 + left, 414, 0, 0});
+
+        column.slot = new WorkerSlot(k + 1, *this, this);
+        column.slot->setObjectName(QStringLiteral("IdThreadComponent") + slot);
+    }
+}
+
+void TMainPI::buildStatusBar()
+{
+    StatusBar1 = Place<QStatusBar>(this, QStringLiteral("StatusBar1"), {0, 447, 617, 19});
+    StatusBar1->setSizeGripEnabled(false);
+    struct Panel
+    {
+        int width;
+        Qt::Alignment alignment;
+        QString text;
+    };
+    // Panel 2 is wider than the window, so panels 3 and 4 are never seen.
+    const std::array<Panel, 5> panels = {{{50, Qt::AlignHCenter, Version},
+                                          {111, Qt::AlignHCenter, QStringLiteral(NOLVAK_COPYRIGHT)},
+                                          {9999, Qt::AlignLeft, QStringLiteral("   ")},
+                                          {50, Qt::AlignLeft, QString()},
+                                          {50, Qt::AlignLeft, QString()}}};
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        auto *label = new QLabel(panels[i].text, StatusBar1);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFixedWidth(panels[i].width);
+        label->setAlignment(panels[i].alignment | Qt::AlignVCenter);
+        StatusBar1->addWidget(label);
+        m_statusPanels[i] = label;
+    }
+}
+
+void TMainPI::wireEvents()
+{
+    Image1->installEventFilter(this);
+    Label10->installEventFilter(this);
+    connect(Button1, &QPushButton::clicked, this, &TMainPI::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TMainPI::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TMainPI::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TMainPI::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TMainPI::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TMainPI::Button6Click);
+    // activated fires only for the user's pick, never for a selection made from code.
+    connect(ComboBox1, &QComboBox::activated, this, &TMainPI::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::activated, this, &TMainPI::ComboBox2Change);
+    connect(Pisets, &QComboBox::activated, this, &TMainPI::PisetsChange);
+}
+
+void TMainPI::FormCreate()
+{
+    FormStorage1.setIniFileName(QDir(m_services.settingsDirectory()).filePath(QStringLiteral("Nolvak.cfg")));
+    ResetDisplay();
+    m_programTitle = windowTitle() + m_statusPanels[0]->text();
+    const SystemFacts facts = m_services.readSystemFacts();
+    Label10->setText(FormatSystemInfo(facts));
+    Label10->adjustSize();
+    ComboBox1->setCurrentIndex(WorkerCountEntryFor(facts.PhysicalCore));
+    ComboBox1Change();
+}
+
+void TMainPI::FormShow()
+{
+    ComboBox1->setEnabled(debug->isEnabled());
+}
+
+void TMainPI::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+        RestoreSettings();
+        FormShow();
+    }
+    QWidget::showEvent(event);
+}
+
+void TMainPI::closeEvent(QCloseEvent *event)
+{
+    SaveSettings();
+    stopWorkers();
+    event->accept();
+}
+
+bool TMainPI::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == Image1 || watched == Label10) && event->type() == QEvent::MouseButtonDblClick) {
+        Label10DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainPI::Label10DblClick()
+{
+    m_services.openUrl(QUrl(QStringLiteral(NOLVAK_MAKER_URL)));
+}
+
+void TMainPI::ResetDisplay()
+{
+    setStatusPanelText(2, QStringLiteral(" "));
+    for (const Column &column : m_columns)
+        setResultText(column.result, QString());
+    repaint();
+    for (const Column &column : m_columns)
+        setResultText(column.result, Placeholder());
+    for (const Column &column : m_columns)
+        column.memo->clear();
+    WorkerDone.fill(false);
+    repaint();
+}
+
+void TMainPI::SetRunning(bool running)
+{
+    Button3->setEnabled(!running);
+    Pisets->setEnabled(!running);
+    ComboBox2->setEnabled(!running);
+    Button6->setEnabled(running);
+}
+
+void TMainPI::ShowSummary()
+{
+    const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerElapsedMs);
+    if (!summary)
+        return;
+    if (summary->allStartedDone)
+        SetRunning(false);
+    setStatusPanelText(2, summary->text);
+}
+
+void TMainPI::Button3Click()
+{
+    ResetDisplay();
+    const std::array startCommands = {&TMainPI::Button1Click, &TMainPI::Button2Click,
+                                      &TMainPI::Button4Click, &TMainPI::Button5Click};
+    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
+    for (int k = 0; k < workers; ++k)
+        (this->*startCommands[k])();
+}
+
+void TMainPI::Button1Click()
+{
+    ResetDisplay();
+    m_columns[0].slot->start(edit1->value());
+}
+
+void TMainPI::Button2Click()
+{
+    ResetDisplay();
+    m_columns[1].slot->start(edit1->value());
+}
+
+void TMainPI::Button4Click()
+{
+    ResetDisplay();
+    m_columns[2].slot->start(edit1->value());
+}
+
+void TMainPI::Button5Click()
+{
+    ResetDisplay();
+    m_columns[3].slot->start(edit1->value());
+}
+
+void TMainPI::Button6Click()
+{
+    for (const Column &column : m_columns)
+        column.slot->cancelRun();
+    QCoreApplication::processEvents();
+    QThread::msleep(22);
+    ResetDisplay();
+    SetRunning(false);
+    setStatusPanelText(2, QStringLiteral(" "));
+    QCoreApplication::processEvents();
+    // Hold the reset display while the cancelled workers wind down.
+    for (int repetition = 0; repetition < 11; ++repetition) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+        setStatusPanelText(2, QString());
+        for (const Column &column : m_columns)
+            setResultText(column.result, Placeholder());
+        for (const Column &column : m_columns)
+            column.led->setColorOn(Grey);
+        for (const Column &column : m_columns)
+            column.led->repaint();
+    }
+    ComboBox1Change();
+}
+
+void TMainPI::ComboBox1Change()
+{
+    ResetDisplay();
+    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
+    if (workers == 0)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        m_columns[k].result->setEnabled(k < workers);
+        m_columns[k].memo->setEnabled(k < workers);
+    }
+    for (int k = 0; k < 4; ++k)
+        m_columns[k].caption->setEnabled(k < workers);
+    for (int k = 0; k < 4; ++k)
+        m_columns[k].led->setColorOn(k < workers ? Lime : Grey);
+}
+
+void TMainPI::ComboBox2Change()
+{
+    if (const auto level = PriorityOfEntry(ComboBox2->currentIndex()))
+        for (const Column &column : m_columns)
+            column.slot->setPriority(*level);
+}
+
+void TMainPI::PisetsChange()
+{
+    if (const auto digits = DigitCountOfEntry(Pisets->currentIndex()))
+        edit1->setValue(*digits);
+}
+
+void TMainPI::IdThreadComponent1Terminate()
+{
+    completeSlot(1);
+}
+
+void TMainPI::IdThreadComponent2Terminate()
+{
+    completeSlot(2);
+}
+
+void TMainPI::IdThreadComponent3Terminate()
+{
+    completeSlot(3);
+}
+
+void TMainPI::IdThreadComponent4Terminate()
+{
+    completeSlot(4);
+}
+
+void TMainPI::completeSlot(int slot)
+{
+    WorkerDone[slot - 1] = true;
+    ShowSummary();
+}
+
+QString TMainPI::statusPanelText(int panel) const
+{
+    return m_statusPanels.at(panel)->text();
+}
+
+WorkerSlot &TMainPI::workerSlot(int slot) const
+{
+    return *m_columns.at(slot - 1).slot;
+}
+
+void TMainPI::setStatusPanelText(int panel, const QString &text)
+{
+    m_statusPanels.at(panel)->setText(text);
+}
+
+void TMainPI::setResultText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void TMainPI::stopWorkers()
+{
+    for (const Column &column : m_columns)
+        column.slot->cancelRun();
+    for (const Column &column : m_columns)
+        column.slot->waitForEnd();
+}
+
+void TMainPI::runBegins(int slot)
+{
+    const Column &column = m_columns[slot - 1];
+    SetRunning(true);
+    column.memo->clear();
+    setResultText(column.result, QStringLiteral("...rechne..."));
+    column.led->setActive(true);
+}
+
+void TMainPI::showResult(int slot, const QString &digits, const QString &label)
+{
+    const Column &column = m_columns[slot - 1];
+    column.memo->setPlainText(digits);
+    setResultText(column.result, label);
+}
+
+void TMainPI::runEnds(int slot, double elapsedMs)
+{
+    WorkerElapsedMs[slot - 1] = elapsedMs;
+    const Column &column = m_columns[slot - 1];
+    column.led->setActive(false);
+    column.led->setStatus(true);
+}
+
+void TMainPI::completed(int slot, bool cancelled)
+{
+    // A cancelled run sets no flag and brings no summary.
+    if (!cancelled)
+        completeSlot(slot);
+}
+
+StoredControls TMainPI::storedControls() const
+{
+    return {edit1->value(), ComboBox2->currentIndex(), Pisets->currentIndex()};
+}
+
+void TMainPI::RestoreSettings()
+{
+    // Set from code: none of the selectors' change handlers runs.
+    const StoredControls restored = FormStorage1.RestoreSettings(storedControls());
+    edit1->setValue(restored.edit1Value);
+    ComboBox2->setCurrentIndex(restored.comboBox2ItemIndex);
+    Pisets->setCurrentIndex(restored.pisetsItemIndex);
+}
+
+void TMainPI::SaveSettings()
+{
+    if (!FormStorage1.SaveSettings(storedControls()))
+        m_services.showError(m_programTitle, QStringLiteral("Unable to write to %1.")
+                                                 .arg(QDir::toNativeSeparators(FormStorage1.iniFileName())));
+}

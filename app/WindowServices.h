@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SystemFacts.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// What the main window asks of the desktop and the machine. Tests replace any of them.
+struct WindowServices
+{
+    std::function<void(const QUrl &)> openUrl = OpenWithDesktop;
+    std::function<SystemFacts()> readSystemFacts = [] { return ReadSystemFacts(); };
+    std::function<void(const QString &caption, const QString &text)> showError = ShowErrorBox;
+    // Where the settings file lives: beside the executable.
+    std::function<QString()> settingsDirectory = ExecutableDirectory;
+
+    static void OpenWithDesktop(const QUrl &url);
+    static void ShowErrorBox(const QString &caption, const QString &text);
+    static QString ExecutableDirectory();
+};
