@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+// A round signal lamp that shows its on- or off-colour and, while active, blinks between them.
+class LedIndicator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LedIndicator(QWidget *parent = nullptr);
+
+    QColor colorOn() const { return m_colorOn; }
+    void setColorOn(const QColor &color);
+    QColor colorOff() const { return m_colorOff; }
+    void setColorOff(const QColor &color);
+
+    bool status() const { return m_status; }
+    void setStatus(bool on);
+
+    bool active() const { return m_blinkTimer.isActive(); }
+    void setActive(bool active);
+
+    int interval() const { return m_blinkTimer.interval(); }
+    void setInterval(int ms);
+
+    QColor currentColor() const { return m_status ? m_colorOn : m_colorOff; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void blink();
+
+    QColor m_colorOn{0x00, 0xFF, 0x00};
+    QColor m_colorOff{0xFF, 0x00, 0x00};
+    bool m_status{true};
+    QTimer m_blinkTimer{};
+};
