@@ -1,0 +1,79 @@
+#include "DigitMemo.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// What the largest run keeps: "3." and 1,048,576 decimals. Any digits do for layout.
+QString millionDigits()
+{
+    QString text = QStringLiteral("3.");
+    text.reserve(1'048'578);
+    quint32 state = 12345;
+    for (int i = 0; i < 1'048'576; ++i) {
+        state = state * 1'103'515'245u + 12'345u;
+        text.append(QChar(u'0' + (state >> 16) % 10));
+    }
+    return text;
+}
+
+// The UI thread's share of a finished 1M run: the shown, empty memo takes the kept text, settles
+// its scroll bar and paints for the first time.
+void BM_ShowMillionDigits(benchmark::State &state)
+{
+    const QString digits = millionDigits();
+    DigitMemo memo;
+    memo.resize(145, 292);
+    memo.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        memo.setPlainText(digits);
+        QCoreApplication::processEvents();
+        const QPixmap painted = memo.grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+
+        state.PauseTiming();
+        memo.clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * digits.size());
+}
+
+double minimum(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+double maximum(const std::vector<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_ShowMillionDigits)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
