@@ -199,19 +199,22 @@ void TMainPI::buildStatusBar()
         Qt::Alignment alignment;
         QString text;
     };
-    // Panel 2 is wider than the window, so panels 3 and 4 are never seen.
+    // Panel 2 is wider than the window, so panels 3 and 4 lie beyond its right edge and are never
+    // seen. The panels are placed by hand: the status bar's own layout would squeeze them in.
     const std::array<Panel, 5> panels = {{{50, Qt::AlignHCenter, Version},
                                           {111, Qt::AlignHCenter, QStringLiteral(NOLVAK_COPYRIGHT)},
                                           {9999, Qt::AlignLeft, QStringLiteral("   ")},
                                           {50, Qt::AlignLeft, QString()},
                                           {50, Qt::AlignLeft, QString()}}};
+    int left = 0;
     for (std::size_t i = 0; i < panels.size(); ++i) {
         auto *label = new QLabel(panels[i].text, StatusBar1);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFixedWidth(panels[i].width);
+        label->setGeometry(left, 2, panels[i].width - 2, StatusBar1->height() - 2);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(panels[i].alignment | Qt::AlignVCenter);
-        StatusBar1->addWidget(label);
         m_statusPanels[i] = label;
+        left += panels[i].width;
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TMainPI.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+// A main window on the offscreen platform with the machine replaced: given facts, a settings
+// folder of its own, and an opener and error box that only record what they were given.
+class WindowFixture
+{
+public:
+    explicit WindowFixture(quint8 physicalCores = 2);
+
+    TMainPI &window() { return *m_window; }
+    // Builds the window (creation steps) and shows it (restore and show steps).
+    TMainPI &show();
+    // Closes the window and destroys it, as the program's end does.
+    void closeAndDestroy();
+
+    QString settingsFile() const;
+    void writeSettings(const QByteArray &content) const;
+    QByteArray readSettings() const;
+
+    template <typename Widget>
+    Widget *child(const QString &name) const
+    {
+        return m_window->findChild<Widget *>(name);
+    }
+
+    QList<QUrl> openedUrls;
+    QStringList errors; // caption, a line break, text
+    SystemFacts facts;
+
+private:
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<TMainPI> m_window;
+};
