@@ -1,0 +1,251 @@
+#include "DigitMemo.h"
+#include "LedIndicator.h"
+#include "WindowFixture.h"
+#include "WorkerSlot.h"
+
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+
+namespace {
+
+const QString Placeholder = QStringLiteral("...\r\n..");
+constexpr int LongRun = 1'000'000; // far longer than any test waits
+
+bool Running(const WindowFixture &fixture)
+{
+    return fixture.child<QPushButton>("Button6")->isEnabled();
+}
+
+bool AnyInRunBody(TMainPI &window)
+{
+    for (int k = 1; k <= 4; ++k)
+        if (window.workerSlot(k).isInRunBody())
+            return true;
+    return false;
+}
+
+// Handles events until every worker has ended and its queued effects have been applied.
+void LetWorkersEnd(TMainPI &window)
+{
+    for (int k = 1; k <= 4; ++k)
+        window.workerSlot(k).waitForEnd();
+    QCoreApplication::processEvents();
+}
+
+// The window as STOP leaves it, whatever the cancelled workers still had to say.
+void VerifyResetIdle(WindowFixture &fixture, int workers)
+{
+    TMainPI &window = fixture.window();
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text(), Placeholder);
+        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(), QString());
+        QVERIFY(!window.WorkerDone[k - 1]);
+        auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
+        QCOMPARE(led->colorOn(), k <= workers ? QColor(0x00FF00) : QColor(0x808080));
+    }
+    QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
+    for (const char *name : {"Button3", "Pisets", "ComboBox2"})
+        QVERIFY2(fixture.child<QWidget>(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!Running(fixture));
+}
+
+} // namespace
+
+class TestRunsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void windowRunsUntilLastStartedWorkerIsDone_data();
+    void windowRunsUntilLastStartedWorkerIsDone();
+    void summaryOfTwoWorkersAcrossRuns();
+    void stopDuringRunLeavesResetIdleWindow_data();
+    void stopDuringRunLeavesResetIdleWindow();
+    void stopAfterTwoOfFourCompleted();
+    void stopBeforeQueuedResultsArriveDropsThem();
+    void startAfterStopComputesNormally();
+    void quickStartStopCyclesEndConsistent();
+    void closeDuringRunEndsWorkers();
+};
+
+void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone_data()
+{
+    QTest::addColumn<int>("cores");
+    QTest::addColumn<QList<double>>("elapsedMs");
+    QTest::addColumn<QStringList>("texts"); // the summary after each completion, in slot order
+    QTest::newRow("one worker") << 1 << QList<double>{1531}
+                                << QStringList{"Gewichteter Wert: 1,531 sek."};
+    QTest::newRow("two workers, 1400 and 1600 ms")
+        << 2 << QList<double>{1400, 1600}
+        << QStringList{"Gewichteter Mittelwert: 0,7 sek.", "Gewichteter Mittelwert: 1,5 sek."};
+    QTest::newRow("four workers")
+        << 4 << QList<double>{1000, 2000, 3000, 6000}
+        << QStringList{"Gewichteter Mittelwert: 0,25 sek.", "Gewichteter Mittelwert: 0,75 sek.",
+                       "Gewichteter Mittelwert: 1,5 sek.", "Gewichteter Mittelwert: 3 sek."};
+}
+
+void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
+{
+    QFETCH(int, cores);
+    QFETCH(QList<double>, elapsedMs);
+    QFETCH(QStringList, texts);
+    WindowFixture fixture(static_cast<quint8>(cores));
+    TMainPI &window = fixture.show();
+    const std::array notices = {&TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
+                                &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
+    window.SetRunning(true);
+    for (int k = 0; k < elapsedMs.size(); ++k) {
+        window.WorkerElapsedMs[k] = elapsedMs[k];
+        (window.*notices[k])();
+        QCOMPARE(window.statusPanelText(2), texts[k]);
+        QCOMPARE(Running(fixture), k + 1 < elapsedMs.size());
+    }
+}
+
+void TestRunsWindow::summaryOfTwoWorkersAcrossRuns()
+{
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    window.SetRunning(true);
+    window.WorkerElapsedMs = {1400, 1600, 0, 0};
+    window.IdThreadComponent1Terminate();
+    window.IdThreadComponent2Terminate();
+
+    // The next run: slot 2 finishes first, and slot 1 still counts its previous time.
+    window.ResetDisplay();
+    window.SetRunning(true);
+    window.WorkerElapsedMs[1] = 1000;
+    window.IdThreadComponent2Terminate();
+    QCOMPARE(window.statusPanelText(2), QStringLiteral("Gewichteter Mittelwert: 1,2 sek."));
+    QVERIFY(Running(fixture));
+}
+
+void TestRunsWindow::stopDuringRunLeavesResetIdleWindow_data()
+{
+    QTest::addColumn<int>("cores");
+    QTest::newRow("one worker") << 1;
+    QTest::newRow("two workers") << 2;
+    QTest::newRow("four workers") << 4;
+}
+
+void TestRunsWindow::stopDuringRunLeavesResetIdleWindow()
+{
+    QFETCH(int, cores);
+    WindowFixture fixture(static_cast<quint8>(cores));
+    TMainPI &window = fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(LongRun);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture));
+
+    QTest::mouseClick(fixture.child<QPushButton>("Button6"), Qt::LeftButton);
+    VerifyResetIdle(fixture, cores);
+    LetWorkersEnd(window);
+    VerifyResetIdle(fixture, cores);
+    for (int k = 1; k <= cores; ++k) {
+        auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
+        QVERIFY(led->status() && !led->active());
+        QVERIFY(window.WorkerElapsedMs[k - 1] >= 0);
+    }
+}
+
+void TestRunsWindow::stopAfterTwoOfFourCompleted()
+{
+    WindowFixture fixture(4);
+    TMainPI &window = fixture.show();
+    auto *digits = fixture.child<QSpinBox>("edit1");
+    digits->setValue(30);
+    window.Button1Click();
+    window.Button2Click();
+    QTRY_VERIFY(window.WorkerDone[0] && window.WorkerDone[1]);
+    digits->setValue(LongRun);
+    window.Button4Click();
+    window.Button5Click();
+    QTRY_VERIFY(Running(fixture));
+
+    window.Button6Click();
+    LetWorkersEnd(window);
+    VerifyResetIdle(fixture, 4);
+}
+
+void TestRunsWindow::stopBeforeQueuedResultsArriveDropsThem()
+{
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(500);
+    window.Button3Click();
+    // Without handling events: both workers finish and their effects wait in the queue.
+    while (AnyInRunBody(window))
+        QThread::msleep(1);
+    window.Button6Click();
+    LetWorkersEnd(window);
+    VerifyResetIdle(fixture, 2);
+    for (int k = 1; k <= 2; ++k)
+        QVERIFY(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->status());
+}
+
+void TestRunsWindow::startAfterStopComputesNormally()
+{
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    auto *digits = fixture.child<QSpinBox>("edit1");
+    digits->setValue(LongRun);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture));
+    window.Button6Click();
+
+    // START right away: it waits for the cancelled workers, which stop within one pass.
+    digits->setValue(21);
+    window.Button3Click();
+    QTRY_VERIFY(window.WorkerDone[0] && window.WorkerDone[1]);
+    for (int k = 1; k <= 2; ++k)
+        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
+                 QStringLiteral("3.141592653589793238462"));
+    QVERIFY(!Running(fixture));
+}
+
+void TestRunsWindow::quickStartStopCyclesEndConsistent()
+{
+    WindowFixture fixture(4);
+    TMainPI &window = fixture.show();
+    auto *digits = fixture.child<QSpinBox>("edit1");
+    QRandomGenerator random(20261215);
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        digits->setValue(random.bounded(5, 4000));
+        window.Button3Click();
+        QTest::qWait(random.bounded(0, 15));
+        if (Running(fixture))
+            window.Button6Click();
+    }
+    LetWorkersEnd(window);
+    QVERIFY(!Running(fixture));
+    QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
+    for (int k = 1; k <= 4; ++k) {
+        const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
+        QVERIFY2(label == Placeholder || label.startsWith(QStringLiteral("Errechnet in ")),
+                 qPrintable(label));
+        QVERIFY(!fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->active());
+    }
+}
+
+void TestRunsWindow::closeDuringRunEndsWorkers()
+{
+    WindowFixture fixture(4);
+    TMainPI &window = fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(LongRun);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture));
+    fixture.closeAndDestroy();
+    // Destroying the window waited for its workers: nothing is left to report into it.
+    QCoreApplication::processEvents();
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+QTEST_MAIN(TestRunsWindow)
+#include "tst_runswindow.moc"
