@@ -1,7 +1,15 @@
 #include "PiEngine.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
+
+PiEngine::PiEngine(SpigotKernel kernel) : Kernel(kernel)
+{
+    if (!SpigotKernels::Supported(kernel))
+        throw std::invalid_argument("kernel not supported by this processor");
+}
 
 void PiEngine::ComputePi(std::int32_t n, std::string &result)
 {
@@ -9,38 +17,43 @@ void PiEngine::ComputePi(std::int32_t n, std::string &result)
         throw std::out_of_range("digit count outside the range the spigot computes exactly");
 
     const std::int32_t count = 10 * n / 3;
-    std::vector<std::uint32_t> cells(static_cast<std::size_t>(count) + 1, 2);
-    cells[0] = 0; // never read
+    // Cells 1 to count start at 2; the zero padding around them lets the kernels' pipelines run
+    // past both ends.
+    std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> store(
+        static_cast<std::size_t>(SpigotKernels::PadBelow) + count + 1 + SpigotKernels::PadAbove, 0);
+    std::uint32_t *const cells = store.data() + SpigotKernels::PadBelow;
+    std::fill(cells + 1, cells + count + 1, 2);
     std::uint32_t predigit = 0;
     std::uint32_t heldNines = 0;
     InitDigits(count);
 
-    for (std::uint32_t p = 0; p <= static_cast<std::uint32_t>(n); ++p) {
+    std::array<std::uint8_t, SpigotKernels::MaxGroupPasses> digits{};
+    for (std::int64_t p = 0; p <= n;) {
         if (StopFlag.load(std::memory_order_relaxed))
             return;
-        const std::uint32_t q = SpigotStep(cells.data(), count);
-        const std::uint32_t d = q / 10;
-        if (count >= 1)
-            cells[1] = q % 10;
-        if (d == 9) {
-            ++heldNines;
-        } else if (d == 10) {
-            AppendDigit(static_cast<std::uint8_t>(predigit + 1));
-            for (; heldNines > 0; --heldNines)
-                AppendDigit(0);
-            predigit = 0;
-        } else {
-            if (p > 1)
-                AppendDigit(static_cast<std::uint8_t>(predigit));
-            for (; heldNines > 0; --heldNines)
-                AppendDigit(9);
-            predigit = d;
+        const int passes = SpigotKernels::RunGroup(Kernel, cells, count, n + 1 - p, digits.data());
+        for (int g = 0; g < passes; ++g, ++p) {
+            const std::uint32_t d = digits[g];
+            if (d == 9) {
+                ++heldNines;
+            } else if (d == 10) {
+                AppendDigit(static_cast<std::uint8_t>(predigit + 1));
+                for (; heldNines > 0; --heldNines)
+                    AppendDigit(0);
+                predigit = 0;
+            } else {
+                if (p > 1)
+                    AppendDigit(static_cast<std::uint8_t>(predigit));
+                for (; heldNines > 0; --heldNines)
+                    AppendDigit(9);
+                predigit = d;
+            }
         }
     }
     AppendDigit(static_cast<std::uint8_t>(predigit));
     for (; heldNines > 0; --heldNines)
         AppendDigit(9);
-    result = DigitBuffer;
+    result.assign(DigitBuffer.data(), DigitBuffer.size());
 }
 
 std::uint32_t PiEngine::SpigotStep(std::uint32_t *cells, std::int32_t count)

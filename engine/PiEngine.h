@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CacheLineAllocator.h"
+#include "SpigotKernels.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -7,22 +10,30 @@
 // Computes the decimals of pi with the Rabinowitz–Wagon spigot.
 //
 // Every worker slot owns one instance; instances share no state. Only StopFlag may be touched by
-// another thread while ComputePi runs.
-class PiEngine
+// another thread while ComputePi runs. Each instance, its digit buffer and its remainder array
+// sit on cache lines of their own, so instances running on different cores never write to a
+// common line.
+class alignas(CacheLineAllocator<char>::LineSize) PiEngine
 {
 public:
     // Largest n for which 10·n fits a signed 32-bit integer and 40·count stays below 2^32, so that
     // every intermediate value of the sweep is exact in unsigned 32-bit arithmetic.
     static constexpr std::int32_t MaxDigits = 32'212'254;
 
+    // Computes with the fastest kernel the processor offers.
+    PiEngine() = default;
+    // Computes with the given kernel, which must be supported; tests and benchmarks compare them.
+    explicit PiEngine(SpigotKernel kernel);
+
     // Computes pi to n decimals. On completion result receives the whole digit buffer: "3." and the
-    // n decimals, followed by characters that belong to no decimal. A run that sees StopFlag at the
-    // start of a pass returns at once and leaves result as it was.
+    // n decimals, followed by characters that belong to no decimal. StopFlag is read before each
+    // group of passes starts; a run that sees it returns at once and leaves result as it was.
     // Throws std::out_of_range for n outside 1..MaxDigits; std::bad_alloc passes through.
     void ComputePi(std::int32_t n, std::string &result);
 
     // One pass over cells[1..count]: multiplies the mixed-radix value by ten and returns the
-    // integer brought down to cell 1 (cell 1 itself is left at 0).
+    // integer brought down to cell 1 (cell 1 itself is left at 0). The straightforward sweep that
+    // every kernel reproduces.
     static std::uint32_t SpigotStep(std::uint32_t *cells, std::int32_t count);
 
     // A stop request, from any thread at any time. It stays in force until the owner clears it
@@ -30,9 +41,12 @@ public:
     std::atomic<bool> StopFlag{false};
 
 private:
+    using Text = std::basic_string<char, std::char_traits<char>, CacheLineAllocator<char>>;
+
     void InitDigits(std::int32_t count);
     void AppendDigit(std::uint8_t d);
 
-    std::string DigitBuffer;  // "3." then the decimals; positions count from 1
+    const SpigotKernel Kernel = SpigotKernels::Best();
+    Text DigitBuffer;          // "3." then the decimals; positions count from 1
     std::int32_t DigitPos = 0; // where the next decimal goes
 };

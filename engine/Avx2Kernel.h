@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The AVX-512 kernel's systolic array in AVX2 registers: four lanes a vector, and fewer vectors,
+// as the sixteen registers allow.
+class Avx2Kernel
+{
+public:
+    static constexpr int Lanes = 4;
+    static constexpr int MaxVectors = 6;
+    static constexpr int MaxPasses = Lanes * MaxVectors;
+
+    // True when the processor and the operating system run AVX2 and FMA code.
+    static bool Supported();
+
+    // Runs passes (a multiple of Lanes up to MaxPasses) over cells[1..count], with MaxPasses + 4
+    // zero cells below cell 0 and above cell count; digits receives their decimals.
+    static void Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits);
+};

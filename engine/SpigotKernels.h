@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+// The ways of running spigot passes. Reference is the straightforward sweep, one pass at a time;
+// the others overlap many passes as a wavefront and give exactly the same cells and decimals.
+enum class SpigotKernel
+{
+    Reference,
+    Portable,
+    Avx2,
+    Avx512
+};
+
+// Runs a group of consecutive passes over the remainder array with one kernel, and picks the
+// fastest kernel the processor offers.
+//
+// Each pass sweeps cells count down to 1 exactly as PiEngine::SpigotStep does and then keeps the
+// integer it brought down modulo 10 in cell 1, as ComputePi does; the group leaves every cell as
+// that sequence of passes would and reports each pass's decimal, 0 to 10.
+//
+// The vector kernels compute in double precision: every x = 10·r + c·i stays below 2^33, so the
+// products and sums are exact, and the quotient is taken as floor(x·m) with m at least 1/d and
+// within a relative 2^-49 of it. With x = k·d + f and 0 <= f < d, x·m lies in [k, k + 1 - 1/d +
+// (k + 1)·2^-49), and (k + 1)·d <= x + d < 2^34 keeps it below k + 1 by far more than a rounding
+// step. So they are exact for every count the engine accepts, and no range falls back to the
+// straightforward sweep.
+class SpigotKernels
+{
+public:
+    // Most passes one group runs; a decimal buffer of this size takes any group's decimals.
+    static constexpr int MaxGroupPasses = 96;
+    // Zeroed cells the remainder array holds below cell 0 and above cell count: the vector
+    // kernels run their pipelines into them instead of treating the ends apart.
+    static constexpr std::int32_t PadBelow = MaxGroupPasses + 16;
+    static constexpr std::int32_t PadAbove = MaxGroupPasses + 16;
+
+    // The fastest kernel this processor runs: AVX-512, AVX2 or portable.
+    static SpigotKernel Best();
+    static bool Supported(SpigotKernel kernel);
+    static const char *Name(SpigotKernel kernel);
+
+    // Runs between 1 and passesLeft passes over cells[1..count], the padding around them zero,
+    // writes their decimals to digits and returns how many passes it ran. A group is as large as
+    // the kernel runs well but stays within a bounded number of cell updates, which bounds how
+    // long a stop request waits. Kernels that run passes in whole vectors hand a remainder too
+    // small for a vector to the portable kernel.
+    static int RunGroup(SpigotKernel kernel, std::uint32_t *cells, std::int32_t count,
+                        std::int64_t passesLeft, std::uint8_t *digits);
+};

@@ -1,0 +1,256 @@
+#include "PiEngine.h"
+#include "PiReference.h"
+#include "SpigotKernels.h"
+
+#include <QtTest>
+
+#include <array>
+#include <chrono>
+#include <future>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The kernels that can be tested here besides the reference: the portable one on every machine.
+std::vector<SpigotKernel> FastKernels()
+{
+    std::vector<SpigotKernel> kernels;
+    for (const SpigotKernel k : {SpigotKernel::Portable, SpigotKernel::Avx2, SpigotKernel::Avx512})
+        if (SpigotKernels::Supported(k))
+            kernels.push_back(k);
+    return kernels;
+}
+
+std::string Compute(SpigotKernel kernel, int n)
+{
+    PiEngine engine(kernel);
+    std::string result;
+    engine.ComputePi(n, result);
+    return result;
+}
+
+// A remainder array laid out as the engine lays it out, zero padding included.
+struct Array
+{
+    explicit Array(std::int32_t count)
+        : Count(count), Store(static_cast<std::size_t>(SpigotKernels::PadBelow) + count + 1 +
+                                  SpigotKernels::PadAbove,
+                              0)
+    {
+    }
+    std::uint32_t *Cells() { return Store.data() + SpigotKernels::PadBelow; }
+
+    std::int32_t Count = 0;
+    std::vector<std::uint32_t> Store;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SpigotKernel)
+
+class TestSpigotKernels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dispatchPicksTheMostCapableKernel();
+    void groupsLeaveTheReferenceCells_data();
+    void groupsLeaveTheReferenceCells();
+    void everyCountUpTo2000MatchesReference_data();
+    void everyCountUpTo2000MatchesReference();
+    void largerCountsMatchReference_data();
+    void largerCountsMatchReference();
+    void offeredCountsAgainstPi_data();
+    void offeredCountsAgainstPi();
+    void stopBeforeFirstPassThenNormalRun_data();
+    void stopBeforeFirstPassThenNormalRun();
+    void stopDuringRunLeavesResultThenNormalRun_data();
+    void stopDuringRunLeavesResultThenNormalRun();
+
+private:
+    void addKernelRows();
+
+    std::vector<std::string> Reference;         // Reference[n]: the straightforward sweep's text
+    std::map<int, std::string> LargerReference; // the same for the larger counts, once each
+};
+
+void TestSpigotKernels::initTestCase()
+{
+    Reference.resize(2001);
+    for (int n = 1; n <= 2000; ++n)
+        Reference[n] = Compute(SpigotKernel::Reference, n);
+}
+
+void TestSpigotKernels::addKernelRows()
+{
+    QTest::addColumn<SpigotKernel>("kernel");
+    for (const SpigotKernel k : FastKernels())
+        QTest::newRow(SpigotKernels::Name(k)) << k;
+}
+
+void TestSpigotKernels::dispatchPicksTheMostCapableKernel()
+{
+    QVERIFY(SpigotKernels::Supported(SpigotKernel::Portable));
+    const SpigotKernel expected =
+        SpigotKernels::Supported(SpigotKernel::Avx512) ? SpigotKernel::Avx512
+        : SpigotKernels::Supported(SpigotKernel::Avx2) ? SpigotKernel::Avx2
+                                                       : SpigotKernel::Portable;
+    QCOMPARE(SpigotKernels::Best(), expected);
+}
+
+// Group by group, the whole array (padding included) and the decimals must be what the same
+// passes of the straightforward sweep leave, also where the remainders are as large as they get.
+void TestSpigotKernels::groupsLeaveTheReferenceCells_data()
+{
+    QTest::addColumn<SpigotKernel>("kernel");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("largest");
+    QTest::addColumn<int>("passes");
+    struct Case
+    {
+        const char *name;
+        int count;
+        bool largest;
+        int passes;
+    };
+    const Case cases[] = {
+        {"count 3 (n = 1)", 3, false, 300},
+        {"count 9, below one vector of passes", 9, false, 300},
+        {"count 95, one below the widest group", 95, false, 300},
+        {"count 97, one above the widest group", 97, false, 300},
+        {"count of 1,048,576 decimals, from the start", 10 * 1'048'576 / 3, false, 50},
+        {"count of 1,048,576 decimals, largest remainders", 10 * 1'048'576 / 3, true, 24},
+    };
+    for (const SpigotKernel k : FastKernels())
+        for (const Case &c : cases)
+            QTest::addRow("%s, %s", SpigotKernels::Name(k), c.name)
+                << k << c.count << c.largest << c.passes;
+}
+
+void TestSpigotKernels::groupsLeaveTheReferenceCells()
+{
+    QFETCH(SpigotKernel, kernel);
+    QFETCH(int, count);
+    QFETCH(bool, largest);
+    QFETCH(int, passes);
+    Array fast(count);
+    for (std::int32_t i = 1; i <= count; ++i)
+        fast.Cells()[i] = largest ? 2 * static_cast<std::uint32_t>(i) - 2 : 2;
+    Array slow = fast;
+
+    std::array<std::uint8_t, SpigotKernels::MaxGroupPasses> digits{};
+    for (int p = 0; p < passes;) {
+        const int group =
+            SpigotKernels::RunGroup(kernel, fast.Cells(), count, passes - p, digits.data());
+        QVERIFY(group >= 1 && group <= passes - p);
+        for (int g = 0; g < group; ++g) {
+            const std::uint32_t q = PiEngine::SpigotStep(slow.Cells(), count);
+            slow.Cells()[1] = q % 10;
+            QCOMPARE(digits[g], static_cast<std::uint8_t>(q / 10));
+        }
+        p += group;
+        QVERIFY2(fast.Store == slow.Store, qPrintable(QString("after pass %1").arg(p)));
+    }
+}
+
+void TestSpigotKernels::everyCountUpTo2000MatchesReference_data()
+{
+    addKernelRows();
+}
+
+void TestSpigotKernels::everyCountUpTo2000MatchesReference()
+{
+    QFETCH(SpigotKernel, kernel);
+    for (int n = 1; n <= 2000; ++n)
+        QVERIFY2(Compute(kernel, n) == Reference[n], qPrintable(QString("n = %1").arg(n)));
+}
+
+void TestSpigotKernels::largerCountsMatchReference_data()
+{
+    QTest::addColumn<SpigotKernel>("kernel");
+    QTest::addColumn<int>("n");
+    // 2,880 passes fill whole groups of every kernel; one pass fewer or more leaves a remainder.
+    const std::pair<const char *, int> counts[] = {
+        {"whole groups less one", 2878},
+        {"whole groups", 2879},
+        {"whole groups and one", 2880},
+        {"3,000", 3000},
+        {"8,192", 8192},
+        {"16,384", 16384},
+        {"32,768", 32768},
+    };
+    for (const SpigotKernel k : FastKernels())
+        for (const auto &[name, n] : counts)
+            QTest::addRow("%s, %s", SpigotKernels::Name(k), name) << k << n;
+}
+
+void TestSpigotKernels::largerCountsMatchReference()
+{
+    QFETCH(SpigotKernel, kernel);
+    QFETCH(int, n);
+    if (!LargerReference.count(n))
+        LargerReference[n] = Compute(SpigotKernel::Reference, n);
+    QVERIFY(Compute(kernel, n) == LargerReference[n]);
+}
+
+void TestSpigotKernels::offeredCountsAgainstPi_data()
+{
+    QTest::addColumn<int>("n");
+    for (int n = 8192; n <= 131072; n *= 2)
+        QTest::addRow("%d", n) << n;
+}
+
+void TestSpigotKernels::offeredCountsAgainstPi()
+{
+    QFETCH(int, n);
+    PiEngine engine;
+    std::string result;
+    engine.ComputePi(n, result);
+    QVERIFY(result.substr(0, static_cast<std::size_t>(n) + 2) == PiTruncated(n));
+}
+
+void TestSpigotKernels::stopBeforeFirstPassThenNormalRun_data()
+{
+    addKernelRows();
+}
+
+void TestSpigotKernels::stopBeforeFirstPassThenNormalRun()
+{
+    QFETCH(SpigotKernel, kernel);
+    PiEngine engine(kernel);
+    engine.StopFlag = true;
+    std::string result = "unchanged";
+    engine.ComputePi(1'048'576, result);
+    QCOMPARE(result, std::string("unchanged"));
+    engine.StopFlag = false;
+    engine.ComputePi(1000, result);
+    QVERIFY(result == Reference[1000]);
+}
+
+// A run of 1,048,576 decimals takes minutes with any kernel; returning within seconds of the
+// request shows that it stopped at a group's end.
+void TestSpigotKernels::stopDuringRunLeavesResultThenNormalRun_data()
+{
+    addKernelRows();
+}
+
+void TestSpigotKernels::stopDuringRunLeavesResultThenNormalRun()
+{
+    using namespace std::chrono_literals;
+    QFETCH(SpigotKernel, kernel);
+    PiEngine engine(kernel);
+    std::string result = "unchanged";
+    auto run = std::async(std::launch::async, [&] { engine.ComputePi(1'048'576, result); });
+    QVERIFY(run.wait_for(300ms) == std::future_status::timeout);
+    engine.StopFlag = true;
+    QVERIFY(run.wait_for(10s) == std::future_status::ready);
+    QCOMPARE(result, std::string("unchanged"));
+    engine.StopFlag = false;
+    engine.ComputePi(1000, result);
+    QVERIFY(result == Reference[1000]);
+}
+
+QTEST_GUILESS_MAIN(TestSpigotKernels)
+#include "tst_spigotkernels.moc"
