@@ -28,6 +28,13 @@ const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 constexpr int ColumnPitch = 152;
 
+// Applies what the workers queued and repaints. User input waits until the running handler has
+// returned, so that a click cannot start a run in the middle of STOP.
+void HandlePendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 QString Placeholder()
 {
     return QStringLiteral("...") + LineBreak + QStringLiteral("..");
@@ -353,15 +360,15 @@ void TMainPI::Button6Click()
 {
     for (const Column &column : m_columns)
         column.slot->cancelRun();
-    QCoreApplication::processEvents();
+    HandlePendingEvents();
     QThread::msleep(22);
     ResetDisplay();
     SetRunning(false);
     setStatusPanelText(2, QStringLiteral(" "));
-    QCoreApplication::processEvents();
+    HandlePendingEvents();
     // Hold the reset display while the cancelled workers wind down.
     for (int repetition = 0; repetition < 11; ++repetition) {
-        QCoreApplication::processEvents();
+        HandlePendingEvents();
         QThread::msleep(1);
         setStatusPanelText(2, QString());
         for (const Column &column : m_columns)

@@ -45,12 +45,13 @@ void WorkerSlot::cancelRun()
 void WorkerSlot::waitForEnd()
 {
     // The worker ends only after its completion notice has been handled on this thread, so a plain
-    // join would deadlock. A START handled meanwhile may replace m_thread; we wait for our own.
+    // join would deadlock. User input waits meanwhile; should a start still replace m_thread while
+    // we wait, we keep waiting for our own thread.
     const std::shared_ptr<QThread> thread = m_thread;
     if (!thread)
         return;
     while (!thread->wait(QDeadlineTimer(5)))
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (m_thread == thread)
         m_thread.reset();
 }

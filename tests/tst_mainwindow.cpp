@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,7 @@ private slots:
     void resetDisplayAfterRunKeepsLeds();
     void setRunningIsIdempotent();
     void bannerDoubleClickOpensMakersPage();
+    void controlsExposeTheirTextToAccessibility();
     void workerCountFollowsPhysicalCores_data();
     void workerCountFollowsPhysicalCores();
     void startFillsExactlyTheColumnsInUse_data();
@@ -195,6 +197,36 @@ void TestMainWindow::bannerDoubleClickOpensMakersPage()
     }
     QCOMPARE(fixture.openedUrls,
              QList<QUrl>({QUrl(QStringLiteral(NOLVAK_MAKER_URL)), QUrl(QStringLiteral(NOLVAK_MAKER_URL))}));
+}
+
+void TestMainWindow::controlsExposeTheirTextToAccessibility()
+{
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    window.Button3Click();
+    QTRY_VERIFY(window.WorkerDone[0]);
+
+    auto accessibleText = [&](const char *name) {
+        QAccessibleInterface *node =
+            QAccessible::queryAccessibleInterface(fixture.child<QWidget>(QString::fromLatin1(name)));
+        if (!node)
+            return QString();
+        const QString value = node->text(QAccessible::Value);
+        return value.isEmpty() ? node->text(QAccessible::Name) : value;
+    };
+    QCOMPARE(accessibleText("Button3"), QStringLiteral("START!"));
+    QCOMPARE(accessibleText("Button6"), QStringLiteral("STOP!"));
+    QCOMPARE(accessibleText("Pisets"), QStringLiteral("     8K Stellen"));
+    QCOMPARE(accessibleText("ComboBox1"), QStringLiteral("1 KERN"));
+    QCOMPARE(accessibleText("Label5"), QStringLiteral("Ergebniss (Prozess 1):"));
+    QVERIFY(accessibleText("Label10").contains(QStringLiteral("Test CPU")));
+    QVERIFY(accessibleText("Label1").startsWith(QStringLiteral("Errechnet in ")));
+    QVERIFY(accessibleText("StatusPanel2").startsWith(QStringLiteral("Gewichteter Wert: ")));
+
+    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(fixture.child<QWidget>("Memo1"));
+    QVERIFY(memo && memo->state().readOnly);
+    QCOMPARE(memo->text(QAccessible::Value), fixture.child<DigitMemo>("Memo1")->toPlainText());
 }
 
 void TestMainWindow::workerCountFollowsPhysicalCores_data()
