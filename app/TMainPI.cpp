@@ -177,14 +177,16 @@ void TMainPI::buildColumns()
         const QString slot = QString::number(k + 1);
         Column &column = m_columns[k];
 
-        column.led = Place<LedIndicator>(this, QStringLiteral("JvLED") + slot, {6 + left, 102, 17, 17});
+        column.led =
+            Place<LedIndicator>(this, QStringLiteral("JvLED") + slot, {6 + left, 102, 17, 17});
         column.led->setInterval(blinkIntervals[k]);
 
         column.caption = Place<QLabel>(this, QStringLiteral("Label") + QString::number(k + 5),
                                        {24 + left, 103, 107, 13});
         column.caption->setText(QStringLiteral("Ergebniss (Prozess %1):").arg(slot));
 
-        column.memo = Place<DigitMemo>(this, QStringLiteral("Memo") + slot, {8 + left, 120, 145, 292});
+        column.memo =
+            Place<DigitMemo>(this, QStringLiteral("Memo") + slot, {8 + left, 120, 145, 292});
         column.memo->setHideSelection(k != 0);
         setTabOrder(previousInTabOrder, column.memo);
         previousInTabOrder = column.memo;
@@ -243,7 +245,8 @@ void TMainPI::wireEvents()
 
 void TMainPI::FormCreate()
 {
-    FormStorage1.setIniFileName(QDir(m_services.settingsDirectory()).filePath(QStringLiteral("Nolvak.cfg")));
+    FormStorage1.setIniFileName(
+        QDir(m_services.settingsDirectory()).filePath(QStringLiteral("Nolvak.cfg")));
     ResetDisplay();
     m_programTitle = windowTitle() + m_statusPanels[0]->text();
     const SystemFacts facts = m_services.readSystemFacts();
@@ -334,26 +337,22 @@ void TMainPI::Button3Click()
 
 void TMainPI::Button1Click()
 {
-    ResetDisplay();
-    m_columns[0].slot->start(edit1->value());
+    startSlot(1);
 }
 
 void TMainPI::Button2Click()
 {
-    ResetDisplay();
-    m_columns[1].slot->start(edit1->value());
+    startSlot(2);
 }
 
 void TMainPI::Button4Click()
 {
-    ResetDisplay();
-    m_columns[2].slot->start(edit1->value());
+    startSlot(3);
 }
 
 void TMainPI::Button5Click()
 {
-    ResetDisplay();
-    m_columns[3].slot->start(edit1->value());
+    startSlot(4);
 }
 
 void TMainPI::Button6Click()
@@ -428,6 +427,12 @@ void TMainPI::IdThreadComponent3Terminate()
 void TMainPI::IdThreadComponent4Terminate()
 {
     completeSlot(4);
+}
+
+void TMainPI::startSlot(int slot)
+{
+    ResetDisplay();
+    m_columns[slot - 1].slot->start(edit1->value());
 }
 
 void TMainPI::completeSlot(int slot)
@@ -513,6 +518,7 @@ void TMainPI::RestoreSettings()
 void TMainPI::SaveSettings()
 {
     if (!FormStorage1.SaveSettings(storedControls()))
-        m_services.showError(m_programTitle, QStringLiteral("Unable to write to %1.")
-                                                 .arg(QDir::toNativeSeparators(FormStorage1.iniFileName())));
+        m_services.showError(m_programTitle,
+                             QStringLiteral("Unable to write to %1.")
+                                 .arg(QDir::toNativeSeparators(FormStorage1.iniFileName())));
 }

@@ -81,6 +81,7 @@ private:
     void wireEvents();
     void FormCreate();
     void FormShow();
+    void startSlot(int slot);
     void completeSlot(int slot);
     void setStatusPanelText(int panel, const QString &text);
     void setResultText(QLabel *label, const QString &text);

@@ -5,6 +5,6 @@
 
 QString ResultLabelText(double elapsedMs, quint32 crc)
 {
-    return QStringLiteral("Errechnet in ") + FormatRunNumber(elapsedMs / 1000) + QStringLiteral(" sek.") +
-           LineBreak + QStringLiteral("Crc32 : ") + QString::number(crc);
+    return QStringLiteral("Errechnet in ") + FormatRunNumber(elapsedMs / 1000) +
+           QStringLiteral(" sek.") + LineBreak + QStringLiteral("Crc32 : ") + QString::number(crc);
 }

@@ -16,7 +16,7 @@ std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bo
     for (int k = 0; k < workers; ++k)
         sum += elapsedMs[k];
     const QString label = workers == 1 ? QStringLiteral("Gewichteter Wert: ")
-                                     : QStringLiteral("Gewichteter Mittelwert: ");
+                                       : QStringLiteral("Gewichteter Mittelwert: ");
     return RunSummary{std::all_of(done.begin(), done.begin() + workers, [](bool d) { return d; }),
                       label + FormatRunNumber(sum / (workers * 1000)) + QStringLiteral(" sek.")};
 }

@@ -45,5 +45,6 @@ void ApplyThreadPriority(pid_t tid, ThreadPriority level)
     if (tid <= 0)
         return;
     if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceValueOf(level)) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(tid), std::max(NiceValueOf(level), ProcessNice()));
+        setpriority(PRIO_PROCESS, static_cast<id_t>(tid),
+                    std::max(NiceValueOf(level), ProcessNice()));
 }

@@ -27,9 +27,9 @@ public:
     int number() const { return m_number; }
     PiEngine &engine() { return m_engine; }
 
-    // Starts a worker that computes digitCount decimals. Does nothing while the current run's worker
-    // is still in its run body. Waits, handling UI events, for a worker that is ending or whose run
-    // was cancelled: a cancelled engine stops within one pass.
+    // Starts a worker that computes digitCount decimals. Does nothing while the current run's
+    // worker is still in its run body. Waits, handling UI events, for a worker that is ending or
+    // whose run was cancelled: a cancelled engine stops within one pass.
     void start(std::int32_t digitCount);
 
     // Cancels the run under way: from now on it shows nothing more and its completion notice
@@ -47,7 +47,11 @@ public:
     pid_t workerThreadId() const { return m_workerTid.load(); }
 
 private:
-    enum class Delivery { UnlessCancelled, Always };
+    enum class Delivery
+    {
+        UnlessCancelled,
+        Always
+    };
 
     void runBody(std::uint64_t run, std::int32_t digitCount);
     void post(std::uint64_t run, Delivery delivery, std::function<void()> effect);

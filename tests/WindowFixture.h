@@ -24,8 +24,7 @@ public:
     void writeSettings(const QByteArray &content) const;
     QByteArray readSettings() const;
 
-    template <typename Widget>
-    Widget *child(const QString &name) const
+    template <typename Widget> Widget *child(const QString &name) const
     {
         return m_window->findChild<Widget *>(name);
     }

@@ -66,7 +66,8 @@ void TestMainWindow::controls_data()
     };
     row("Image1", "QLabel", {0, 0, 617, 60}, true, true, "");
     row("Label10", "ShadowLabel", {5, 7, 0, 0}, true, true,
-        " Test OS, Build 0, SP(0)\r\n Test CPU\r\n Tatsächlicher Takt 0 MHz, 2 Physikalische Kerne");
+        " Test OS, Build 0, SP(0)\r\n Test CPU\r\n Tatsächlicher Takt 0 MHz, 2 Physikalische "
+        "Kerne");
     row("debug", "QLabel", {536, 16, 30, 13}, false, false, "debug");
     row("Bevel1", "BevelLine", {0, 60, 617, 2}, true, true, "");
     row("Bevel2", "BevelLine", {0, 62, 617, 38}, true, true, "");
@@ -195,8 +196,8 @@ void TestMainWindow::bannerDoubleClickOpensMakersPage()
         QCOMPARE(fixture.openedUrls.size(), 0 + (QByteArray(name) == "Label10"));
         QTest::mouseDClick(target, Qt::LeftButton);
     }
-    QCOMPARE(fixture.openedUrls,
-             QList<QUrl>({QUrl(QStringLiteral(NOLVAK_MAKER_URL)), QUrl(QStringLiteral(NOLVAK_MAKER_URL))}));
+    QCOMPARE(fixture.openedUrls, QList<QUrl>({QUrl(QStringLiteral(NOLVAK_MAKER_URL)),
+                                              QUrl(QStringLiteral(NOLVAK_MAKER_URL))}));
 }
 
 void TestMainWindow::controlsExposeTheirTextToAccessibility()
@@ -208,8 +209,8 @@ void TestMainWindow::controlsExposeTheirTextToAccessibility()
     QTRY_VERIFY(window.WorkerDone[0]);
 
     auto accessibleText = [&](const char *name) {
-        QAccessibleInterface *node =
-            QAccessible::queryAccessibleInterface(fixture.child<QWidget>(QString::fromLatin1(name)));
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(
+            fixture.child<QWidget>(QString::fromLatin1(name)));
         if (!node)
             return QString();
         const QString value = node->text(QAccessible::Value);
@@ -224,7 +225,8 @@ void TestMainWindow::controlsExposeTheirTextToAccessibility()
     QVERIFY(accessibleText("Label1").startsWith(QStringLiteral("Errechnet in ")));
     QVERIFY(accessibleText("StatusPanel2").startsWith(QStringLiteral("Gewichteter Wert: ")));
 
-    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(fixture.child<QWidget>("Memo1"));
+    QAccessibleInterface *memo =
+        QAccessible::queryAccessibleInterface(fixture.child<QWidget>("Memo1"));
     QVERIFY(memo && memo->state().readOnly);
     QCOMPARE(memo->text(QAccessible::Value), fixture.child<DigitMemo>("Memo1")->toPlainText());
 }
@@ -253,8 +255,9 @@ void TestMainWindow::workerCountFollowsPhysicalCores()
     QVERIFY(!selector->isEnabled());
     for (int k = 1; k <= 4; ++k) {
         const bool used = k <= columns;
-        for (const QString &name : {QStringLiteral("Label%1").arg(k), QStringLiteral("Memo%1").arg(k),
-                                    QStringLiteral("Label%1").arg(k + 4)})
+        for (const QString &name :
+             {QStringLiteral("Label%1").arg(k), QStringLiteral("Memo%1").arg(k),
+              QStringLiteral("Label%1").arg(k + 4)})
             QVERIFY2(fixture.child<QWidget>(name)->isEnabled() == used, qPrintable(name));
         QCOMPARE(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->colorOn(),
                  used ? Lime : Grey);
@@ -296,7 +299,8 @@ void TestMainWindow::startFillsExactlyTheColumnsInUse()
     const QString pi50 = QStringLiteral("3.14159265358979323846264338327950288419716939937510");
     for (int k = 1; k <= 4; ++k) {
         const bool used = k <= workers;
-        const QString digits = fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText();
+        const QString digits =
+            fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText();
         const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
         QCOMPARE(digits, used ? pi50 : QString());
         QCOMPARE(window.WorkerDone[k - 1], used);
@@ -307,8 +311,9 @@ void TestMainWindow::startFillsExactlyTheColumnsInUse()
             QCOMPARE(label, Placeholder);
         }
     }
-    QVERIFY(window.statusPanelText(2).startsWith(workers == 1 ? QStringLiteral("Gewichteter Wert: ")
-                                                              : QStringLiteral("Gewichteter Mittelwert: ")));
+    QVERIFY(window.statusPanelText(2).startsWith(workers == 1
+                                                     ? QStringLiteral("Gewichteter Wert: ")
+                                                     : QStringLiteral("Gewichteter Mittelwert: ")));
     QVERIFY(!fixture.child<QPushButton>("Button6")->isEnabled());
 }
 

@@ -80,7 +80,8 @@ void TestPiEngine::smallCountsAgainstPi()
         QVERIFY2(Kept(Compute(engine, n), n) == expected, qPrintable(QString("n = %1").arg(n)));
     }
     for (const int n : {767, 1000, 2000, 3000})
-        QVERIFY2(Kept(Compute(engine, n), n) == PiTruncated(n), qPrintable(QString("n = %1").arg(n)));
+        QVERIFY2(Kept(Compute(engine, n), n) == PiTruncated(n),
+                 qPrintable(QString("n = %1").arg(n)));
     QVERIFY(Kept(Compute(engine, 767), 767).ends_with("999999"));
 }
 

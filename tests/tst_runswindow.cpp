@@ -43,7 +43,8 @@ void VerifyResetIdle(WindowFixture &fixture, int workers)
     TMainPI &window = fixture.window();
     for (int k = 1; k <= 4; ++k) {
         QCOMPARE(fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text(), Placeholder);
-        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(), QString());
+        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
+                 QString());
         QVERIFY(!window.WorkerDone[k - 1]);
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         QCOMPARE(led->colorOn(), k <= workers ? QColor(0x00FF00) : QColor(0x808080));
@@ -85,10 +86,11 @@ void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone_data()
     QTest::newRow("two workers, 1400 and 1600 ms")
         << 2 << QList<double>{1400, 1600}
         << QStringList{"Gewichteter Mittelwert: 0,7 sek.", "Gewichteter Mittelwert: 1,5 sek."};
-    QTest::newRow("four workers")
-        << 4 << QList<double>{1000, 2000, 3000, 6000}
-        << QStringList{"Gewichteter Mittelwert: 0,25 sek.", "Gewichteter Mittelwert: 0,75 sek.",
-                       "Gewichteter Mittelwert: 1,5 sek.", "Gewichteter Mittelwert: 3 sek."};
+    QTest::newRow("four workers") << 4 << QList<double>{1000, 2000, 3000, 6000}
+                                  << QStringList{"Gewichteter Mittelwert: 0,25 sek.",
+                                                 "Gewichteter Mittelwert: 0,75 sek.",
+                                                 "Gewichteter Mittelwert: 1,5 sek.",
+                                                 "Gewichteter Mittelwert: 3 sek."};
 }
 
 void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
@@ -98,8 +100,9 @@ void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
     QFETCH(QStringList, texts);
     WindowFixture fixture(static_cast<quint8>(cores));
     TMainPI &window = fixture.show();
-    const std::array notices = {&TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
-                                &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
+    const std::array notices = {
+        &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
+        &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
     window.SetRunning(true);
     for (int k = 0; k < elapsedMs.size(); ++k) {
         window.WorkerElapsedMs[k] = elapsedMs[k];

@@ -40,13 +40,20 @@ void TestRunTexts::runNumberFormat_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("german");
     QTest::addColumn<QString>("english");
-    QTest::newRow("1531 ms") << 1.531 << "1,531" << "1.531";
-    QTest::newRow("1500 ms") << 1.5 << "1,5" << "1.5";
-    QTest::newRow("2000 ms") << 2.0 << "2" << "2";
-    QTest::newRow("0 ms") << 0.0 << "0" << "0";
-    QTest::newRow("no group separator") << 12345.678 << "12345,678" << "12345.678";
-    QTest::newRow("15 significant digits") << 0.1 + 0.2 << "0,3" << "0.3";
-    QTest::newRow("mean of three thirds") << 2.0 / 3.0 << "0,666666666666667" << "0.666666666666667";
+    QTest::newRow("1531 ms") << 1.531 << "1,531"
+                             << "1.531";
+    QTest::newRow("1500 ms") << 1.5 << "1,5"
+                             << "1.5";
+    QTest::newRow("2000 ms") << 2.0 << "2"
+                             << "2";
+    QTest::newRow("0 ms") << 0.0 << "0"
+                          << "0";
+    QTest::newRow("no group separator") << 12345.678 << "12345,678"
+                                        << "12345.678";
+    QTest::newRow("15 significant digits") << 0.1 + 0.2 << "0,3"
+                                           << "0.3";
+    QTest::newRow("mean of three thirds") << 2.0 / 3.0 << "0,666666666666667"
+                                          << "0.666666666666667";
 }
 
 void TestRunTexts::runNumberFormat()
@@ -80,15 +87,15 @@ void TestRunTexts::summary_data()
     QTest::newRow("two, first done, second never ran")
         << 1 << QList<bool>{true, false, false, false} << QList<double>{1400, 0, 0, 0} << false
         << "Gewichteter Mittelwert: 0,7 sek.";
-    QTest::newRow("two, both done") << 1 << QList<bool>{true, true, false, false}
-                                    << QList<double>{1400, 1600, 0, 0} << true
-                                    << "Gewichteter Mittelwert: 1,5 sek.";
-    QTest::newRow("four, three done") << 2 << QList<bool>{true, true, false, true}
-                                      << QList<double>{1000, 2000, 3000, 4000} << false
-                                      << "Gewichteter Mittelwert: 2,5 sek.";
+    QTest::newRow("two, both done")
+        << 1 << QList<bool>{true, true, false, false} << QList<double>{1400, 1600, 0, 0} << true
+        << "Gewichteter Mittelwert: 1,5 sek.";
+    QTest::newRow("four, three done")
+        << 2 << QList<bool>{true, true, false, true} << QList<double>{1000, 2000, 3000, 4000}
+        << false << "Gewichteter Mittelwert: 2,5 sek.";
     QTest::newRow("four, all done, unused slots ignored by one worker")
-        << 2 << QList<bool>{true, true, true, true} << QList<double>{1000, 1000, 1000, 1000}
-        << true << "Gewichteter Mittelwert: 1 sek.";
+        << 2 << QList<bool>{true, true, true, true} << QList<double>{1000, 1000, 1000, 1000} << true
+        << "Gewichteter Mittelwert: 1 sek.";
 }
 
 void TestRunTexts::summary()

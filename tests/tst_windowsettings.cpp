@@ -61,8 +61,9 @@ void TestWindowSettings::restoreAndSave_data()
     QTest::newRow("digit count above the maximum")
         << QByteArray("[TMainPI]\r\nFormVersion=0\r\nedit1_Value=1234567890\r\n") << 999999999 << 1
         << 0
-        << QByteArray("[TMainPI]\r\nFormVersion=0\r\nedit1_Value=999999999\r\nComboBox2_ItemIndex=1\r\n"
-                      "Pisets_ItemIndex=0\r\n");
+        << QByteArray(
+               "[TMainPI]\r\nFormVersion=0\r\nedit1_Value=999999999\r\nComboBox2_ItemIndex=1\r\n"
+               "Pisets_ItemIndex=0\r\n");
     QTest::newRow("digit count not a number")
         << QByteArray("[TMainPI]\r\nedit1_Value=abc\r\n") << 8192 << 1 << 0
         << QByteArray("[TMainPI]\r\nedit1_Value=8192\r\nFormVersion=0\r\nComboBox2_ItemIndex=1\r\n"
@@ -96,8 +97,9 @@ void TestWindowSettings::restoreAndSave_data()
         << QByteArray("[TMainPI]\nFormVersion=0\nedit1_Value=262144\nComboBox2_ItemIndex=0\n"
                       "Pisets_ItemIndex=5\n")
         << 262144 << 0 << 5
-        << QByteArray("[TMainPI]\r\nFormVersion=0\r\nedit1_Value=262144\r\nComboBox2_ItemIndex=0\r\n"
-                      "Pisets_ItemIndex=5\r\n");
+        << QByteArray(
+               "[TMainPI]\r\nFormVersion=0\r\nedit1_Value=262144\r\nComboBox2_ItemIndex=0\r\n"
+               "Pisets_ItemIndex=5\r\n");
 }
 
 void TestWindowSettings::restoreAndSave()
@@ -140,8 +142,9 @@ void TestWindowSettings::pisetsChangeSetsDigitCount_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("digits");
-    const QStringList texts = {"     8K Stellen", "   16K Stellen", "   32K Stellen", "   64K Stellen",
-                               " 128K Stellen",   " 256K Stellen",  " 512K Stellen",  "    1M Stellen"};
+    const QStringList texts = {"     8K Stellen", "   16K Stellen", "   32K Stellen",
+                               "   64K Stellen",  " 128K Stellen",  " 256K Stellen",
+                               " 512K Stellen",   "    1M Stellen"};
     for (int i = 0; i < texts.size(); ++i)
         QTest::newRow(qPrintable(texts[i].trimmed())) << i << texts[i] << (8192 << i);
 }
@@ -169,7 +172,8 @@ void TestWindowSettings::storedDigitCountWinsOverStoredEntry()
     QCOMPARE(fixture.child<QComboBox>("Pisets")->currentText(), QStringLiteral("   64K Stellen"));
     window.Button3Click();
     QTRY_VERIFY(window.WorkerDone[0]);
-    QCOMPARE(fixture.child<DigitMemo>("Memo1")->toPlainText(), QStringLiteral("3.141592653589793238462"));
+    QCOMPARE(fixture.child<DigitMemo>("Memo1")->toPlainText(),
+             QStringLiteral("3.141592653589793238462"));
 
     Pick(fixture.child<QComboBox>("Pisets"), 3);
     QCOMPARE(fixture.child<QSpinBox>("edit1")->value(), 65536);
@@ -182,13 +186,15 @@ void TestWindowSettings::workersFollowPickedPriority()
     fixture.child<QSpinBox>("edit1")->setValue(1'000'000);
     auto runAndReadNice = [&] {
         window.Button3Click();
-        const bool started = QTest::qWaitFor([&] { return window.workerSlot(1).workerThreadId() != 0; });
+        const bool started =
+            QTest::qWaitFor([&] { return window.workerSlot(1).workerThreadId() != 0; });
         const int nice = started ? WorkerNice(window) : INT_MIN;
         window.Button6Click();
         window.workerSlot(1).waitForEnd();
         return nice;
     };
-    QCOMPARE(fixture.child<QComboBox>("ComboBox2")->currentText(), QStringLiteral(" Priorität NORMAL"));
+    QCOMPARE(fixture.child<QComboBox>("ComboBox2")->currentText(),
+             QStringLiteral(" Priorität NORMAL"));
     QCOMPARE(runAndReadNice(), NiceValueOf(ThreadPriority::tpLower));
     Pick(fixture.child<QComboBox>("ComboBox2"), 2);
     QCOMPARE(runAndReadNice(), NiceValueOf(ThreadPriority::tpHigher));
@@ -205,8 +211,9 @@ void TestWindowSettings::failingSaveShowsMessageAndStillCloses()
     TMainPI &window = fixture.show();
     window.close();
     QVERIFY(!window.isVisible());
-    const QString message = QStringLiteral("Nolvak Multicore PI Calculator v1.01\nUnable to write to %1.")
-                                .arg(fixture.settingsFile());
+    const QString message =
+        QStringLiteral("Nolvak Multicore PI Calculator v1.01\nUnable to write to %1.")
+            .arg(fixture.settingsFile());
     QCOMPARE(fixture.errors, QStringList({message}));
     // No save completed, so destroying the window tries once more.
     fixture.closeAndDestroy();

@@ -68,7 +68,8 @@ void TestWorkerSlot::completedRunShowsEverythingInOrder()
     slot.waitForEnd();
     QCOMPARE(display.events, QStringList({"begins 2", "result 2", "ends 2", "completed 2"}));
     QVERIFY(!display.offUiThread);
-    QCOMPARE(display.digits, QStringLiteral("3.14159265358979323846264338327950288419716939937510"));
+    QCOMPARE(display.digits,
+             QStringLiteral("3.14159265358979323846264338327950288419716939937510"));
     QVERIFY(display.label.endsWith(QStringLiteral("Crc32 : ") +
                                    QString::number(Crc32OfText(display.digits))));
 }
@@ -119,9 +120,8 @@ void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
     slot.cancelRun();
     slot.start(21);
     slot.waitForEnd();
-    QCOMPARE(display.events,
-             QStringList({"begins 1", "ends 1", "cancelled 1", "begins 1", "result 1", "ends 1",
-                          "completed 1"}));
+    QCOMPARE(display.events, QStringList({"begins 1", "ends 1", "cancelled 1", "begins 1",
+                                          "result 1", "ends 1", "completed 1"}));
     QCOMPARE(display.digits, QStringLiteral("3.141592653589793238462"));
 }
 
@@ -134,8 +134,8 @@ void TestWorkerSlot::priorityFollowsTheSlotLevel()
     QVERIFY(QTest::qWaitFor([&] { return slot.workerThreadId() != 0; }));
     QTRY_COMPARE(NiceOf(slot.workerThreadId()), NiceValueOf(ThreadPriority::tpLower));
 
-    for (const auto level : {ThreadPriority::tpHigher, ThreadPriority::tpNormal,
-                             ThreadPriority::tpLowest}) {
+    for (const auto level :
+         {ThreadPriority::tpHigher, ThreadPriority::tpNormal, ThreadPriority::tpLowest}) {
         slot.setPriority(level);
         QCOMPARE(NiceOf(slot.workerThreadId()), NiceValueOf(level));
     }
