@@ -1,163 +1,95 @@
 #include "Avx2Kernel.h"
 
+// Everything from outside that the kernel code uses is included before the target region, so that
+// only the code written here is compiled for AVX2.
 #include <immintrin.h>
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 
+#include "SystolicPasses.h"
+
 namespace {
 
-using Vec = __m256d;
-constexpr int Lanes = Avx2Kernel::Lanes;
-constexpr int RingSize = 8;
-static_assert(RingSize > Avx2Kernel::MaxVectors);
-
-// Lane 0 receives lane 3, lane j lane j − 1: blending lane 0 from the vector before then hands
-// every remainder one lane on.
-inline Vec Rotated(Vec r)
+struct Avx2
 {
-    return _mm256_permute4x64_pd(r, 0x93);
-}
+    using Vec = __m256d;
+    static constexpr int Lanes = 4;
 
-inline Vec Floor(Vec y)
-{
-    return _mm256_round_pd(y, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-}
+    static Vec Set1(double x) { return _mm256_set1_pd(x); }
+    static Vec LaneIndex() { return _mm256_set_pd(3, 2, 1, 0); }
+    static Vec Add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
+    static Vec Mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
+    static Vec Div(Vec a, Vec b) { return _mm256_div_pd(a, b); }
+    static Vec Fma(Vec a, Vec b, Vec c) { return _mm256_fmadd_pd(a, b, c); }
+    static Vec Fnma(Vec a, Vec b, Vec c) { return _mm256_fnmadd_pd(a, b, c); }
+    static Vec Floor(Vec a)
+    {
+        return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    }
+    // a < b ? yes : no, lane by lane.
+    static Vec IfLess(Vec a, Vec b, Vec yes, Vec no)
+    {
+        return _mm256_blendv_pd(no, yes, _mm256_cmp_pd(a, b, _CMP_LT_OQ));
+    }
 
-// 1/d nudged up by about 2^-50, so that it is at least 1/d and within 2^-49 of it.
-inline Vec ReciprocalAbove(Vec d)
-{
-    return _mm256_mul_pd(_mm256_div_pd(_mm256_set1_pd(1.0), d), _mm256_set1_pd(1.0 + 0x1p-50));
-}
+    // Lanes S to 3 of lo followed by lanes 0 to S − 1 of hi.
+    template <int S> static Vec Shifted(Vec hi, Vec lo)
+    {
+        if constexpr (S == 0)
+            return lo;
+        else if constexpr (S == 1)
+            return _mm256_permute4x64_pd(_mm256_blend_pd(lo, hi, 0b0001), 0b00'11'10'01);
+        else if constexpr (S == 2)
+            return _mm256_permute2f128_pd(lo, hi, 0x21);
+        else
+            return _mm256_permute4x64_pd(_mm256_blend_pd(lo, hi, 0b0111), 0b10'01'00'11);
+    }
+    // Lane 0 takes lane 3, lane j lane j − 1.
+    static Vec Rotated(Vec v) { return _mm256_permute4x64_pd(v, 0b10'01'00'11); }
+    // Lane 0 takes lo's last lane, lane j hi's lane j − 1. A vector's rotation serves both as
+    // itself and as its neighbour's lo, and is computed once.
+    static Vec HandedOn(Vec hi, Vec lo) { return _mm256_blend_pd(Rotated(hi), Rotated(lo), 1); }
+    // Lane 0 takes lane S of fresh, lane j rem's lane j − 1.
+    template <int S> static Vec FedWith(Vec rem, Vec fresh)
+    {
+        return _mm256_blend_pd(Rotated(rem), _mm256_permute4x64_pd(fresh, S * 0b01'01'01'01), 1);
+    }
 
-// The factors of four consecutive cells: the weight i of the carry, the divisor and a reciprocal
-// of it. Cell 1 divides by 10, which keeps the integer part modulo 10 and yields the decimal as
-// the carry; cells below 1 pass the carry on unchanged (weight 1, divisor 1) so that a finished
-// pass holds its decimal while the passes behind it reach cell 1.
-struct CellFactors
-{
-    Vec Weight;
-    Vec Divisor;
-    Vec Reciprocal;
+    static Vec LoadCells(const std::uint32_t *cells)
+    {
+        return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cells)));
+    }
+    static void StoreCells(std::uint32_t *cells, Vec v)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells), _mm256_cvttpd_epi32(v));
+    }
+    static void Store(double *to, Vec v) { _mm256_store_pd(to, v); }
 };
 
-CellFactors FactorsOfBlock(std::int64_t block)
+template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
 {
-    const Vec one = _mm256_set1_pd(1.0);
-    const Vec cell = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(Lanes * block)),
-                                   _mm256_set_pd(3, 2, 1, 0));
-    const Vec below = _mm256_cmp_pd(cell, one, _CMP_LT_OQ);
-    const Vec first = _mm256_cmp_pd(cell, one, _CMP_EQ_OQ);
-    const Vec weight = _mm256_blendv_pd(cell, one, below);
-    const Vec odd = _mm256_fmsub_pd(cell, _mm256_set1_pd(2.0), one);
-    const Vec divisor =
-        _mm256_blendv_pd(_mm256_blendv_pd(odd, one, below), _mm256_set1_pd(10.0), first);
-    return {weight, divisor, ReciprocalAbove(divisor)};
-}
-
-// Entry of block b: for each shift s, the factors of cells 4·b + s to 4·b + s + 3, so that every
-// step reads its factors with aligned loads.
-struct alignas(32) TableEntry
-{
-    Vec Weight[Lanes];
-    Vec Divisor[Lanes];
-    Vec Reciprocal[Lanes];
-};
-
-void FillShifts(Vec (&shifts)[Lanes], Vec lo, Vec hi)
-{
-    alignas(32) std::array<double, 2 * Lanes> both;
-    _mm256_store_pd(both.data(), lo);
-    _mm256_store_pd(both.data() + Lanes, hi);
-    for (int s = 0; s < Lanes; ++s)
-        shifts[s] = _mm256_loadu_pd(both.data() + s);
-}
-
-void FillEntry(TableEntry &entry, const CellFactors &lo, const CellFactors &hi)
-{
-    FillShifts(entry.Weight, lo.Weight, hi.Weight);
-    FillShifts(entry.Divisor, lo.Divisor, hi.Divisor);
-    FillShifts(entry.Reciprocal, lo.Reciprocal, hi.Reciprocal);
-}
-
-// K vectors, 4·K passes; lane j of vector v works on cell top + 4·v + j. The remainders are kept
-// rotated (Rotated), ready to be handed on. Each block of four steps loads the four cells pass 0
-// needs and stores the four the last pass finished.
-template <int K> void RunVectors(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits)
-{
-    constexpr int Passes = Lanes * K;
-    std::array<TableEntry, RingSize> table;
-    // Plain arrays: std::array would drop the vector types' attributes.
-    Vec rot[K];
-    Vec carry[K];
-    for (int v = 0; v < K; ++v)
-        rot[v] = carry[v] = _mm256_setzero_pd();
-
-    const std::int64_t topBlock = count / Lanes;
-    const std::int64_t bottomBlock = -K;
-    CellFactors above = FactorsOfBlock(topBlock + K);
-    for (std::int64_t b = topBlock + K - 1; b > topBlock; --b) {
-        const CellFactors here = FactorsOfBlock(b);
-        FillEntry(table[b & (RingSize - 1)], here, above);
-        above = here;
-    }
-
-    const Vec ten = _mm256_set1_pd(10.0);
-    for (std::int64_t b = topBlock; b >= bottomBlock; --b) {
-        const CellFactors here = FactorsOfBlock(b);
-        FillEntry(table[b & (RingSize - 1)], here, above);
-        above = here;
-        std::array<const TableEntry *, K> entry;
-        for (int v = 0; v < K; ++v)
-            entry[v] = &table[(b + v) & (RingSize - 1)];
-
-        Vec done = _mm256_setzero_pd();
-#pragma GCC unroll 4
-        for (int step = 0; step < Lanes; ++step) {
-            const int s = Lanes - 1 - step;
-            const Vec feed = _mm256_set1_pd(static_cast<double>(cells[Lanes * b + s]));
-#pragma GCC unroll 8
-            for (int v = K - 1; v >= 0; --v) {
-                const Vec in = _mm256_blend_pd(rot[v], v > 0 ? rot[v - 1] : feed, 1);
-                const Vec x =
-                    _mm256_fmadd_pd(in, ten, _mm256_mul_pd(carry[v], entry[v]->Weight[s]));
-                const Vec q = Floor(_mm256_mul_pd(x, entry[v]->Reciprocal[s]));
-                rot[v] = Rotated(_mm256_fnmadd_pd(q, entry[v]->Divisor[s], x));
-                carry[v] = q;
-            }
-            done = _mm256_blend_pd(Rotated(done), rot[K - 1], 1);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + Lanes * b + Passes - 1),
-                         _mm256_cvttpd_epi32(done));
-    }
-
-    for (int v = 0; v < K; ++v) {
-        alignas(32) std::array<double, Lanes> lanes;
-        _mm256_store_pd(lanes.data(), carry[v]);
-        for (int j = 0; j < Lanes; ++j)
-            digits[Lanes * v + j] = static_cast<std::uint8_t>(lanes[j]);
-    }
-}
-
-template <std::size_t... V> constexpr auto MakeTable(std::index_sequence<V...>)
-{
-    return std::array{&RunVectors<static_cast<int>(V) + 1>...};
+    return std::array{&SystolicPasses<Avx2>::Run<static_cast<int>(K) + 1>...};
 }
 
 } // namespace
 
+static_assert(Avx2Kernel::Lanes == Avx2::Lanes);
+
 void Avx2Kernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
 {
-    static constexpr auto table = MakeTable(std::make_index_sequence<MaxVectors>());
-    table[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
+    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
+    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
 }
 
 #pragma GCC pop_options
 
 bool Avx2Kernel::Supported()
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }

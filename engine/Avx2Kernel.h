@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// The AVX-512 kernel's systolic array in AVX2 registers: four lanes a vector, and fewer vectors,
-// as the sixteen registers allow.
+// Runs a group of passes as a systolic array (SystolicPasses) in AVX2 registers: four passes a
+// vector, up to six vectors, as many as the sixteen registers hold.
 class Avx2Kernel
 {
 public:

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-// Runs passes as a systolic array in AVX-512 registers: lane j of vector v runs pass 8·v + j one
-// cell behind the lane before it, each step hands every remainder one lane on while the carries
-// stay in their lanes, and the array itself is read and written once per group.
+// Runs a group of passes as a systolic array (SystolicPasses) in AVX-512 registers: eight passes
+// a vector, up to twelve vectors, which the 32 registers hold with the temporaries.
 class Avx512Kernel
 {
 public:

@@ -19,12 +19,13 @@ enum class SpigotKernel
 // integer it brought down modulo 10 in cell 1, as ComputePi does; the group leaves every cell as
 // that sequence of passes would and reports each pass's decimal, 0 to 10.
 //
-// The vector kernels compute in double precision: every x = 10·r + c·i stays below 2^33, so the
-// products and sums are exact, and the quotient is taken as floor(x·m) with m at least 1/d and
-// within a relative 2^-49 of it. With x = k·d + f and 0 <= f < d, x·m lies in [k, k + 1 - 1/d +
-// (k + 1)·2^-49), and (k + 1)·d <= x + d < 2^34 keeps it below k + 1 by far more than a rounding
-// step. So they are exact for every count the engine accepts, and no range falls back to the
-// straightforward sweep.
+// The vector kernels compute in double precision. Every x = 10·r + c·i stays below 2^32 (see
+// PiEngine::MaxDigits), so products and sums are exact, and the quotient is floor(x·m) with m at
+// least 1/d and below (1 + 2^-49)/d. For x = k·d + f with 0 <= f < d, x·m lies in [k, k + 1 − 1/d
+// + (k + 1)·2^-49); as (k + 1)·d <= x + d < 2^33, that is below k + 1 by almost 1/d, far more than
+// rounding the product can bridge, and the remainder x − q·d is exact in one fused multiply-add.
+// So these kernels are exact for every count the engine accepts, and no range of counts falls
+// back to the straightforward sweep.
 class SpigotKernels
 {
 public:

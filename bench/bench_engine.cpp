@@ -1,0 +1,244 @@
+#include "CacheLineAllocator.h"
+#include "PiEngine.h"
+#include "SpigotKernels.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <latch>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int32_t MillionDigits = 1'048'576;
+constexpr double MillionDigitCells = (MillionDigits + 1.0) * (10 * MillionDigits / 3);
+
+// The time a thread spent on the processor. Other programs' load on a shared machine does not
+// inflate it, where it inflates the wall clock; on an idle machine the two agree.
+double ThreadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Rate
+{
+    double CpuNsPerCell = 0;
+    double WallNsPerCell = 0;
+};
+
+// One worker's remainder array for n decimals, laid out as the engine lays it out and starting
+// as a run starts. Measurements carry on from the passes before them, as a run does.
+class WorkerArray
+{
+public:
+    explicit WorkerArray(std::int32_t n)
+        : Count(10 * n / 3), Store(static_cast<std::size_t>(SpigotKernels::PadBelow) + Count + 1 +
+                                       SpigotKernels::PadAbove,
+                                   0)
+    {
+        std::fill(Cells() + 1, Cells() + Count + 1, 2);
+    }
+
+    // Runs whole groups until at least `passes` passes are done; returns the cell updates.
+    double Run(SpigotKernel kernel, std::int64_t passes)
+    {
+        std::array<std::uint8_t, SpigotKernels::MaxGroupPasses> digits{};
+        std::int64_t done = 0;
+        while (done < passes) {
+            done += SpigotKernels::RunGroup(
+                kernel, Cells(), Count, std::numeric_limits<std::int64_t>::max(), digits.data());
+            benchmark::DoNotOptimize(digits.data());
+            benchmark::ClobberMemory();
+        }
+        return static_cast<double>(done) * Count;
+    }
+
+    std::int32_t Count = 0;
+
+private:
+    std::uint32_t *Cells() { return Store.data() + SpigotKernels::PadBelow; }
+
+    std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> Store;
+};
+
+// Every worker runs `passes` passes on a thread of its own, all starting together; the rate is
+// the mean of the workers' own rates.
+Rate RunAtOnce(std::vector<WorkerArray> &workers, SpigotKernel kernel, std::int64_t passes)
+{
+    std::vector<Rate> rates(workers.size());
+    std::latch start(static_cast<std::ptrdiff_t>(workers.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t w = 0; w < workers.size(); ++w)
+        threads.emplace_back([&, w] {
+            start.arrive_and_wait();
+            const double cpu = ThreadSeconds();
+            const double wall = WallSeconds();
+            const double cells = workers[w].Run(kernel, passes);
+            rates[w] = {(ThreadSeconds() - cpu) * 1e9 / cells,
+                        (WallSeconds() - wall) * 1e9 / cells};
+        });
+    for (auto &t : threads)
+        t.join();
+    Rate mean;
+    for (const Rate &r : rates) {
+        mean.CpuNsPerCell += r.CpuNsPerCell / static_cast<double>(rates.size());
+        mean.WallNsPerCell += r.WallNsPerCell / static_cast<double>(rates.size());
+    }
+    return mean;
+}
+
+// Passes that take each worker about `seconds`, judged from one group's worth of warm-up.
+std::int64_t PassesFor(std::vector<WorkerArray> &workers, SpigotKernel kernel, double seconds)
+{
+    const Rate warm = RunAtOnce(workers, kernel, 1);
+    const double perPass = warm.CpuNsPerCell * 1e-9 * workers.front().Count;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(seconds / perPass));
+}
+
+// The engine's work as it is in a run, group by group, for each worker: ns per cell update, the
+// straightforward sweep's ns per cell measured alongside with the same n and workers, the
+// speed-up over it, and the time 1,048,576 decimals would take at this rate.
+void BM_Passes(benchmark::State &state, SpigotKernel kernel, std::int32_t n, int workerCount)
+{
+    std::vector<WorkerArray> workers(static_cast<std::size_t>(workerCount), WorkerArray(n));
+    const Rate reference = RunAtOnce(workers, SpigotKernel::Reference,
+                                     PassesFor(workers, SpigotKernel::Reference, 0.2));
+    const std::int64_t passes = PassesFor(workers, kernel, 0.2);
+
+    Rate sum;
+    for (auto _ : state) {
+        const Rate rate = RunAtOnce(workers, kernel, passes);
+        state.SetIterationTime(rate.CpuNsPerCell * 1e-9 * static_cast<double>(passes) *
+                               workers.front().Count);
+        sum.CpuNsPerCell += rate.CpuNsPerCell;
+        sum.WallNsPerCell += rate.WallNsPerCell;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double ns = sum.CpuNsPerCell / iterations;
+    state.counters["ns_per_cell"] = ns;
+    state.counters["wall_ns_per_cell"] = sum.WallNsPerCell / iterations;
+    state.counters["ref_ns_per_cell"] = reference.CpuNsPerCell;
+    state.counters["speedup"] = reference.CpuNsPerCell / ns;
+    state.counters["est_1M_s"] = ns * 1e-9 * MillionDigitCells;
+}
+
+// Whole runs through ComputePi, each worker with an engine of its own, all at once: the time a
+// worker's run takes, as the program shows it.
+void BM_ComputePi(benchmark::State &state, SpigotKernel kernel, std::int32_t n, int workerCount)
+{
+    std::vector<std::unique_ptr<PiEngine>> engines;
+    for (int w = 0; w < workerCount; ++w)
+        engines.push_back(std::make_unique<PiEngine>(kernel));
+    std::vector<std::string> results(engines.size());
+    for (auto _ : state) {
+        std::vector<double> seconds(engines.size());
+        std::latch start(workerCount);
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < engines.size(); ++w)
+            threads.emplace_back([&, w] {
+                start.arrive_and_wait();
+                const double wall = WallSeconds();
+                engines[w]->ComputePi(n, results[w]);
+                seconds[w] = WallSeconds() - wall;
+            });
+        for (auto &t : threads)
+            t.join();
+        benchmark::DoNotOptimize(results.data());
+        state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
+    }
+}
+
+// How long a stop request waits at 1,048,576 decimals: the workers are stopped a while into
+// their runs, and the time runs from the request to the last worker's return.
+void BM_StopDelay(benchmark::State &state, int workerCount)
+{
+    std::vector<std::unique_ptr<PiEngine>> engines;
+    for (int w = 0; w < workerCount; ++w)
+        engines.push_back(std::make_unique<PiEngine>());
+    double longest = 0;
+    for (auto _ : state) {
+        std::vector<std::string> results(engines.size());
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < engines.size(); ++w) {
+            engines[w]->StopFlag = false;
+            threads.emplace_back([&, w] { engines[w]->ComputePi(MillionDigits, results[w]); });
+        }
+        std::this_thread::sleep_for(300ms);
+        const double requested = WallSeconds();
+        for (auto &engine : engines)
+            engine->StopFlag = true;
+        for (auto &t : threads)
+            t.join();
+        const double delay = WallSeconds() - requested;
+        longest = std::max(longest, delay);
+        state.SetIterationTime(delay);
+    }
+    state.counters["longest_ms"] = longest * 1e3;
+}
+
+std::string Name(const char *what, SpigotKernel kernel, std::int32_t n, int workers)
+{
+    return std::string(what) + "/" + SpigotKernels::Name(kernel) + "/n:" + std::to_string(n) +
+           "/workers:" + std::to_string(workers);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const SpigotKernel best = SpigotKernels::Best();
+    for (const std::int32_t n : {8192, 32768, 131072})
+        for (const int workers : {1, 2})
+            for (const SpigotKernel kernel : {SpigotKernel::Reference, SpigotKernel::Portable,
+                                              SpigotKernel::Avx2, SpigotKernel::Avx512})
+                if (SpigotKernels::Supported(kernel))
+                    benchmark::RegisterBenchmark(Name("Passes", kernel, n, workers).c_str(),
+                                                 BM_Passes, kernel, n, workers)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(3)
+                        ->Repetitions(3)
+                        ->ReportAggregatesOnly(true);
+
+    // The program's own figure: a worker's run of 32,768 decimals against the straightforward
+    // sweep's, which takes many seconds and is run once.
+    for (const int workers : {1, 2})
+        for (const SpigotKernel kernel : {SpigotKernel::Reference, best})
+            benchmark::RegisterBenchmark(Name("ComputePi", kernel, 32768, workers).c_str(),
+                                         BM_ComputePi, kernel, 32768, workers)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(kernel == SpigotKernel::Reference ? 1 : 5);
+
+    for (const int workers : {1, 2})
+        benchmark::RegisterBenchmark(Name("StopDelay", best, MillionDigits, workers).c_str(),
+                                     BM_StopDelay, workers)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+// Runs a group of passes as a systolic array in vector registers. Lane j of vector v runs pass
+// Lanes·v + j of the group, one cell above the lane before it: every step hands each remainder
+// one lane on, to the next pass at the same cell, while each carry stays in its lane for the cell
+// below. The array is read once for the group's first pass and written once by its last.
+//
+// The arithmetic is in double precision and exact (see SpigotKernels). Cell 1 divides by 10,
+// which keeps the integer part modulo 10 and yields the decimal as the carry; cells below 1 and
+// above count are the array's zero padding, where the factors make a pass hand its carry on
+// unchanged (weight 1, divisor 1) and the remainders stay zero, so the pipeline fills and drains
+// without a separate path.
+//
+// Simd holds the vector type and its operations for one instruction set. This header belongs
+// inside a kernel source's target region, instantiated with a type local to that source, so that
+// the code is compiled for that instruction set and stays private to the source.
+template <typename Simd> class SystolicPasses
+{
+public:
+    using Vec = typename Simd::Vec;
+    static constexpr int Lanes = Simd::Lanes;
+
+    // Runs Lanes·K passes over cells[1..count] with at least Lanes·(K + 1) zero cells below cell 0
+    // and above cell count; digits receives their decimals.
+    template <int K>
+    static void Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits);
+
+private:
+    // Table entries kept at once: the K entries a block's steps read and the next block's,
+    // filled meanwhile; a power of two makes the slot a mask.
+    static constexpr int RingSize = 16;
+
+    // Weight i of the carry, divisor and a reciprocal of it, for Lanes consecutive cells.
+    struct CellFactors
+    {
+        Vec Weight;
+        Vec Divisor;
+        Vec Reciprocal;
+    };
+
+    // Entry of block b: for each shift s, the factors of cells Lanes·b + s onwards. A vector
+    // whose lane 0 is at cell Lanes·b + s reads them with aligned loads, where sliding one cell
+    // per step through a single table would split most loads across cache lines.
+    struct alignas(sizeof(Vec)) TableEntry
+    {
+        Vec Weight[Lanes];
+        Vec Divisor[Lanes];
+        Vec Reciprocal[Lanes];
+    };
+
+    static CellFactors FactorsOfBlock(std::int64_t block)
+    {
+        const Vec one = Simd::Set1(1.0);
+        const Vec cell =
+            Simd::Add(Simd::Set1(static_cast<double>(Lanes * block)), Simd::LaneIndex());
+        const Vec weight = Simd::IfLess(cell, one, one, cell);
+        const Vec odd = Simd::Fma(cell, Simd::Set1(2.0), Simd::Set1(-1.0));
+        const Vec divisor = Simd::IfLess(
+            cell, one, one, Simd::IfLess(cell, Simd::Set1(2.0), Simd::Set1(10.0), odd));
+        // At least 1/d and within 2^-49 of it.
+        const Vec reciprocal = Simd::Mul(Simd::Div(one, divisor), Simd::Set1(1.0 + 0x1p-50));
+        return {weight, divisor, reciprocal};
+    }
+
+    template <std::size_t... S>
+    static void FillShifts(Vec (&shifts)[Lanes], Vec lo, Vec hi, std::index_sequence<S...>)
+    {
+        ((shifts[S] = Simd::template Shifted<static_cast<int>(S)>(hi, lo)), ...);
+    }
+
+    static void FillEntry(TableEntry &entry, const CellFactors &lo, const CellFactors &hi)
+    {
+        constexpr auto shifts = std::make_index_sequence<Lanes>();
+        FillShifts(entry.Weight, lo.Weight, hi.Weight, shifts);
+        FillShifts(entry.Divisor, lo.Divisor, hi.Divisor, shifts);
+        FillShifts(entry.Reciprocal, lo.Reciprocal, hi.Reciprocal, shifts);
+    }
+
+    // One step with lane 0 at cell Lanes·b + S. From the last vector down, so that each vector
+    // takes its neighbour's remainders from the previous step.
+    template <int K, int S>
+    static void Step(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K], Vec fresh,
+                     Vec &done)
+    {
+        const Vec ten = Simd::Set1(10.0);
+#pragma GCC unroll 16
+        for (int v = K - 1; v >= 0; --v) {
+            const Vec in = v > 0 ? Simd::HandedOn(rem[v], rem[v - 1])
+                                 : Simd::template FedWith<S>(rem[0], fresh);
+            const Vec x = Simd::Fma(in, ten, Simd::Mul(carry[v], entry[v]->Weight[S]));
+            const Vec q = Simd::Floor(Simd::Mul(x, entry[v]->Reciprocal[S]));
+            rem[v] = Simd::Fnma(q, entry[v]->Divisor[S], x);
+            carry[v] = q;
+        }
+        done = Simd::HandedOn(done, rem[K - 1]);
+    }
+
+    template <int K, std::size_t... Step>
+    static void Block(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K],
+                      Vec fresh, Vec &done, std::index_sequence<Step...>)
+    {
+        (SystolicPasses::Step<K, Lanes - 1 - static_cast<int>(Step)>(rem, carry, entry, fresh,
+                                                                     done),
+         ...);
+    }
+};
+
+template <typename Simd>
+template <int K>
+void SystolicPasses<Simd>::Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits)
+{
+    static_assert(K < RingSize);
+    constexpr int Passes = Lanes * K;
+    std::array<TableEntry, RingSize> table;
+    // Plain arrays: std::array would drop the vector types' attributes.
+    Vec rem[K];
+    Vec carry[K];
+    for (int v = 0; v < K; ++v)
+        rem[v] = carry[v] = Simd::Set1(0.0);
+
+    // Each block of Lanes steps takes lane 0 down from cell Lanes·b + Lanes − 1 to Lanes·b; the
+    // last pass reaches cell 1 when lane 0 is at cell 2 − Passes, inside block −K.
+    const std::int64_t topBlock = count / Lanes;
+    const std::int64_t bottomBlock = -K;
+    // Entries are filled one block ahead of their first use, so that filling them never holds
+    // up the steps.
+    CellFactors above = FactorsOfBlock(topBlock + K);
+    for (std::int64_t b = topBlock + K - 1; b >= topBlock; --b) {
+        const CellFactors here = FactorsOfBlock(b);
+        FillEntry(table[b & (RingSize - 1)], here, above);
+        above = here;
+    }
+
+    for (std::int64_t b = topBlock; b >= bottomBlock; --b) {
+        const CellFactors next = FactorsOfBlock(b - 1);
+        FillEntry(table[(b - 1) & (RingSize - 1)], next, above);
+        above = next;
+        const TableEntry *entry[K];
+        for (int v = 0; v < K; ++v)
+            entry[v] = &table[(b + v) & (RingSize - 1)];
+
+        // Pass 0 reads the block's cells as the group found them; the last pass's remainders
+        // collect in `done`, the cells Passes − 1 above.
+        const Vec fresh = Simd::LoadCells(cells + Lanes * b);
+        Vec done = Simd::Set1(0.0);
+        Block(rem, carry, entry, fresh, done, std::make_index_sequence<Lanes>());
+        Simd::StoreCells(cells + Lanes * b + Passes - 1, done);
+    }
+
+    for (int v = 0; v < K; ++v) {
+        alignas(sizeof(Vec)) std::array<double, Lanes> lanes;
+        Simd::Store(lanes.data(), carry[v]);
+        for (int j = 0; j < Lanes; ++j)
+            digits[Lanes * v + j] = static_cast<std::uint8_t>(lanes[j]);
+    }
+}
