@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
 #include <time.h>
 
 #include <algorithm>
@@ -168,31 +169,50 @@ void BM_ComputePi(benchmark::State &state, SpigotKernel kernel, std::int32_t n, 
 }
 
 // How long a stop request waits at 1,048,576 decimals: the workers are stopped a while into
-// their runs, and the time runs from the request to the last worker's return.
+// their runs. The wall time runs from the request to the last worker's return; the processor
+// time is what the workers spent in between, the engine's own share where other programs
+// compete for the cores.
 void BM_StopDelay(benchmark::State &state, int workerCount)
 {
     std::vector<std::unique_ptr<PiEngine>> engines;
     for (int w = 0; w < workerCount; ++w)
         engines.push_back(std::make_unique<PiEngine>());
-    double longest = 0;
+    double longestWall = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         std::vector<std::string> results(engines.size());
+        std::vector<double> cpuAtReturn(engines.size());
         std::vector<std::thread> threads;
         for (std::size_t w = 0; w < engines.size(); ++w) {
             engines[w]->StopFlag = false;
-            threads.emplace_back([&, w] { engines[w]->ComputePi(MillionDigits, results[w]); });
+            threads.emplace_back([&, w] {
+                engines[w]->ComputePi(MillionDigits, results[w]);
+                cpuAtReturn[w] = ThreadSeconds();
+            });
         }
         std::this_thread::sleep_for(300ms);
+        std::vector<double> cpuAtRequest;
+        for (auto &t : threads) {
+            clockid_t clock{};
+            pthread_getcpuclockid(t.native_handle(), &clock);
+            timespec ts{};
+            clock_gettime(clock, &ts);
+            cpuAtRequest.push_back(static_cast<double>(ts.tv_sec) +
+                                   static_cast<double>(ts.tv_nsec) * 1e-9);
+        }
         const double requested = WallSeconds();
         for (auto &engine : engines)
             engine->StopFlag = true;
         for (auto &t : threads)
             t.join();
         const double delay = WallSeconds() - requested;
-        longest = std::max(longest, delay);
+        for (std::size_t w = 0; w < engines.size(); ++w)
+            longestCpu = std::max(longestCpu, cpuAtReturn[w] - cpuAtRequest[w]);
+        longestWall = std::max(longestWall, delay);
         state.SetIterationTime(delay);
     }
-    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["longest_ms"] = longestWall * 1e3;
+    state.counters["longest_cpu_ms"] = longestCpu * 1e3;
 }
 
 std::string Name(const char *what, SpigotKernel kernel, std::int32_t n, int workers)

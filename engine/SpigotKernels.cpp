@@ -13,11 +13,11 @@
 
 namespace {
 
-// Cell updates one group may take: 35 to 40 ms of the kernel's work on the machines we measure,
+// Cell updates one group may take: about 35 ms of the kernel's work on the machines we measure,
 // so that a stop request waits no longer even at the largest offered count.
-constexpr std::int64_t PortableGroupCells = 20'000'000;
+constexpr std::int64_t PortableGroupCells = 18'000'000;
 constexpr std::int64_t Avx2GroupCells = 100'000'000;
-constexpr std::int64_t Avx512GroupCells = 400'000'000;
+constexpr std::int64_t Avx512GroupCells = 320'000'000;
 
 // The most passes, in whole multiples of lanes, that a group of at most groupCells cell
 // updates, maxPasses passes and passesLeft passes holds; at least one multiple of lanes.
