@@ -1,0 +1,433 @@
+// The real program in an X server of the test's own (Xvfb), seen from outside as the desktop sees
+// it: the window's title and size hints, a run started by a click on START, a close request
+// (WM_DELETE_WINDOW) during a run, and the settings file that closing writes.
+//
+// Every program runs from a copy in a folder of its own, because it keeps its settings file
+// beside its executable. xdotool finds windows and clicks, xprop reads properties; the close
+// request and the window's pixels go through xcb directly.
+
+#include "RunParameters.h"
+#include "SystemFacts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
+const QString ProgramTitle = QStringLiteral("Nolvak Multicore PI Calculator v1.01");
+
+QByteArray SettingsText(int digits, int priorityEntry, int digitsEntry)
+{
+    return QStringLiteral(
+               "[TMainPI]\r\nFormVersion=0\r\nedit1_Value=%1\r\nComboBox2_ItemIndex=%2\r\n"
+               "Pisets_ItemIndex=%3\r\n")
+        .arg(digits)
+        .arg(priorityEntry)
+        .arg(digitsEntry)
+        .toLatin1();
+}
+
+// Client-area rectangles of the controls the tests look at or click.
+const QRect Start(7, 69, 148, 23);
+QRect Memo(int slot)
+{
+    return {8 + 152 * (slot - 1), 120, 145, 292};
+}
+
+// The worker threads of a run are the program's only threads named QThread.
+int WorkerThreads(qint64 pid)
+{
+    int count = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "QThread")
+            ++count;
+    }
+    return count;
+}
+
+QString Run(const QString &program, const QStringList &arguments, const QString &display)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A copy of the program with, optionally, a settings file beside it.
+struct ProgramCopy
+{
+    QTemporaryDir folder;
+    QProcess process;
+
+    QString settingsFile() const { return folder.filePath(QStringLiteral("Nolvak.cfg")); }
+    QByteArray settings() const
+    {
+        QFile file(settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowAsTheDesktopSeesIt();
+    void startFinishesARun();
+    void closeDuringARunEndsWithinTwoSeconds();
+    void unwritableSettingsAtClose_data();
+    void unwritableSettingsAtClose();
+
+private:
+    std::unique_ptr<ProgramCopy> copyProgram(const QByteArray &settings = {});
+    bool launch(ProgramCopy &copy, bool asOtherUser = false);
+    QList<xcb_window_t> visibleWindows(const ProgramCopy &copy, const QString &title);
+    xcb_window_t waitForWindow(const ProgramCopy &copy, const QString &title);
+    QString properties(xcb_window_t window, const QStringList &names);
+    void click(xcb_window_t window, const QPoint &at);
+    int chooseWorkers(xcb_window_t window);
+    bool showsDigits(xcb_window_t window, int slot);
+    void requestClose(xcb_window_t window);
+    xcb_atom_t atom(const char *name);
+
+    QProcess m_xvfb;
+    QString m_display;
+    xcb_connection_t *m_connection = nullptr;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    // -displayfd picks a free display and reports it once the server accepts clients.
+    m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-dpi"),
+                  QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY2(m_xvfb.waitForStarted(), "Xvfb cannot be started; scripts/setup installs it");
+    QVERIFY(QTest::qWaitFor(
+        [this] { return m_xvfb.canReadLine() || m_xvfb.state() == QProcess::NotRunning; }, 30000));
+    const QByteArray number = m_xvfb.readLine().trimmed();
+    QVERIFY2(!number.isEmpty(), "Xvfb did not report a display");
+    m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    m_connection = xcb_connect(m_display.toLatin1().constData(), nullptr);
+    QVERIFY(xcb_connection_has_error(m_connection) == 0);
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_xvfb.terminate();
+    m_xvfb.waitForFinished();
+}
+
+void TestEndToEnd::windowAsTheDesktopSeesIt()
+{
+    const auto copy = copyProgram();
+    QVERIFY(launch(*copy));
+    const xcb_window_t window = waitForWindow(*copy, Caption);
+    QVERIFY(window != 0);
+
+    const QString props =
+        properties(window, {QStringLiteral("_NET_WM_NAME"), QStringLiteral("WM_NAME"),
+                            QStringLiteral("WM_NORMAL_HINTS")});
+    const auto title = [&props](const char *property) {
+        const QRegularExpression line(
+            QStringLiteral("^%1\\([A-Z0-9_]+\\) = \"(.*)\"$").arg(QLatin1String(property)),
+            QRegularExpression::MultilineOption);
+        return line.match(props).captured(1);
+    };
+    QCOMPARE(title("_NET_WM_NAME"), Caption);
+    QCOMPARE(title("WM_NAME"), Caption);
+    // Equal minimum and maximum sizes are what tells a window manager not to offer resizing.
+    const auto size = [&props](const char *which) {
+        const QRegularExpression line(QStringLiteral("program specified %1 size: (\\d+) by (\\d+)")
+                                          .arg(QLatin1String(which)));
+        const auto match = line.match(props);
+        return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt())
+                                : QSize();
+    };
+    QCOMPARE(size("minimum"), QSize(617, 466));
+    QCOMPARE(size("maximum"), QSize(617, 466));
+
+    requestClose(window);
+    QVERIFY(copy->process.waitForFinished(20000));
+    QCOMPARE(copy->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->process.exitCode(), 0);
+    QCOMPARE(copy->settings(), SettingsText(8192, 1, 0));
+}
+
+void TestEndToEnd::startFinishesARun()
+{
+    const QByteArray settings = SettingsText(3000, 1, 0);
+    const auto copy = copyProgram(settings);
+    QVERIFY(launch(*copy));
+    const xcb_window_t window = waitForWindow(*copy, Caption);
+    QVERIFY(window != 0);
+    const int workers = chooseWorkers(window);
+    for (int slot = 1; slot <= 4; ++slot)
+        QVERIFY(!showsDigits(window, slot));
+
+    click(window, Start.center());
+    // A memo shows digits only once its worker has finished.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (int slot = 1; slot <= workers; ++slot)
+                if (!showsDigits(window, slot))
+                    return false;
+            return true;
+        },
+        300000));
+    QVERIFY(QTest::qWaitFor([&] { return WorkerThreads(copy->process.processId()) == 0; }, 20000));
+    for (int slot = workers + 1; slot <= 4; ++slot)
+        QVERIFY2(!showsDigits(window, slot), qPrintable(QStringLiteral("column %1").arg(slot)));
+
+    requestClose(window);
+    QVERIFY(copy->process.waitForFinished(20000));
+    QCOMPARE(copy->process.exitCode(), 0);
+    QCOMPARE(copy->settings(), settings);
+}
+
+void TestEndToEnd::closeDuringARunEndsWithinTwoSeconds()
+{
+    // The largest offered count keeps the workers busy for far longer than the test waits.
+    const QByteArray settings = SettingsText(1048576, 1, 7);
+    const auto copy = copyProgram(settings);
+    QVERIFY(launch(*copy));
+    const xcb_window_t window = waitForWindow(*copy, Caption);
+    QVERIFY(window != 0);
+    const int workers = chooseWorkers(window);
+    QVERIFY2(workers > 0, "this machine's core count gives no worker");
+
+    click(window, Start.center());
+    const qint64 pid = copy->process.processId();
+    QVERIFY(QTest::qWaitFor([&] { return WorkerThreads(pid) == workers; }, 20000));
+    QTest::qWait(300);
+    QCOMPARE(WorkerThreads(pid), workers);
+
+    QElapsedTimer closing;
+    closing.start();
+    requestClose(window);
+    QVERIFY(copy->process.waitForFinished(20000));
+    const qint64 elapsed = closing.elapsed();
+    qInfo("%d workers; the process ended %lld ms after the close request", workers, elapsed);
+    QVERIFY2(elapsed <= 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(copy->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->process.exitCode(), 0);
+    QCOMPARE(copy->settings(), settings);
+}
+
+void TestEndToEnd::unwritableSettingsAtClose_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("folder removed while running") << false;
+}
+
+void TestEndToEnd::unwritableSettingsAtClose()
+{
+    QFETCH(bool, readOnly);
+    const QByteArray settings = SettingsText(16384, 2, 1);
+    const auto copy = copyProgram(settings);
+    const QString folder = copy->folder.path();
+    // The superuser writes into read-only folders, so the program then runs as nobody.
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(launch(*copy, readOnly && geteuid() == 0));
+    const xcb_window_t window = waitForWindow(*copy, Caption);
+    QVERIFY(window != 0);
+    if (!readOnly)
+        QVERIFY(QDir(folder).removeRecursively());
+
+    // The failed save at close shows its error; the save tried again at destruction shows it again.
+    requestClose(window);
+    for (int box = 1; box <= 2; ++box) {
+        const xcb_window_t error = waitForWindow(*copy, ProgramTitle);
+        QVERIFY2(error != 0, qPrintable(QStringLiteral("error box %1").arg(box)));
+        requestClose(error);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !visibleWindows(*copy, ProgramTitle).contains(error); }, 20000));
+    }
+    QVERIFY(copy->process.waitForFinished(20000));
+    QCOMPARE(copy->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->process.exitCode(), 0);
+    if (readOnly) {
+        QCOMPARE(copy->settings(), settings);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2); // nolvak and Nolvak.cfg
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else {
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+}
+
+std::unique_ptr<ProgramCopy> TestEndToEnd::copyProgram(const QByteArray &settings)
+{
+    auto copy = std::make_unique<ProgramCopy>();
+    const QString executable = copy->folder.filePath(QStringLiteral("nolvak"));
+    if (!QFile::copy(QStringLiteral(NOLVAK_EXECUTABLE), executable))
+        qWarning("cannot copy %s", NOLVAK_EXECUTABLE);
+    if (!settings.isEmpty()) {
+        QFile file(copy->settingsFile());
+        if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size())
+            qWarning("cannot write the settings file");
+    }
+    return copy;
+}
+
+bool TestEndToEnd::launch(ProgramCopy &copy, bool asOtherUser)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    copy.process.setProcessEnvironment(environment);
+    // Sanitizer reports of the program show in the test's output.
+    copy.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (asOtherUser) {
+        const passwd *nobody = getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+        copy.process.setChildProcessModifier([uid, gid] {
+            if (setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(127);
+        });
+    }
+    copy.process.start(copy.folder.filePath(QStringLiteral("nolvak")), {});
+    return copy.process.waitForStarted();
+}
+
+QList<xcb_window_t> TestEndToEnd::visibleWindows(const ProgramCopy &copy, const QString &title)
+{
+    const QString found =
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--pid"), QString::number(copy.process.processId()),
+             QStringLiteral("--name"),
+             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')},
+            m_display);
+    QList<xcb_window_t> windows;
+    for (const QString &id : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        windows << id.toUInt();
+    return windows;
+}
+
+xcb_window_t TestEndToEnd::waitForWindow(const ProgramCopy &copy, const QString &title)
+{
+    QList<xcb_window_t> windows;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            windows = visibleWindows(copy, title);
+            return windows.size() == 1 || copy.process.state() == QProcess::NotRunning;
+        },
+        60000);
+    if (!found || windows.size() != 1)
+        return 0;
+    // A freshly mapped window may not take input before its first paint.
+    QTest::qWait(200);
+    return windows.front();
+}
+
+QString TestEndToEnd::properties(xcb_window_t window, const QStringList &names)
+{
+    return Run(QStringLiteral("xprop"),
+               QStringList{QStringLiteral("-id"), QString::number(window)} + names, m_display);
+}
+
+void TestEndToEnd::click(xcb_window_t window, const QPoint &at)
+{
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+         QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+         QStringLiteral("1")},
+        m_display);
+}
+
+// The worker count of the runs to come. A build with the worker-count selector unlocked picks
+// "4 KERNE" as a user would; otherwise the count follows this machine's cores.
+int TestEndToEnd::chooseWorkers(xcb_window_t window)
+{
+#ifdef NOLVAK_DEBUG_LABEL
+    const QRect workerCount(541, 70, 68, 21);
+    click(window, workerCount.center());
+    QTest::qWait(300);
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Return")}, m_display);
+    QTest::qWait(300);
+    return 4;
+#else
+    Q_UNUSED(window);
+    return WorkersOfEntry(WorkerCountEntryFor(ReadSystemFacts().PhysicalCore));
+#endif
+}
+
+// The memos write their digits in pure blue on white; an empty memo has no blue pixel.
+bool TestEndToEnd::showsDigits(xcb_window_t window, int slot)
+{
+    const QRect area = Memo(slot);
+    const xcb_get_image_cookie_t cookie = xcb_get_image(
+        m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(area.x()),
+        static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+        static_cast<uint16_t>(area.height()), ~0u);
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+        xcb_get_image_reply(m_connection, cookie, nullptr), &free);
+    if (!image || image->depth != 24)
+        return false;
+    const int length = xcb_get_image_data_length(image.get());
+    const uint8_t *pixels = xcb_get_image_data(image.get()); // blue, green, red, unused
+    int blue = 0;
+    for (int i = 0; i + 3 < length; i += 4)
+        if (pixels[i] >= 200 && pixels[i + 1] <= 120 && pixels[i + 2] <= 120)
+            ++blue;
+    return blue >= 50;
+}
+
+// What a window manager sends when the user closes a window.
+void TestEndToEnd::requestClose(xcb_window_t window)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(m_connection);
+}
+
+xcb_atom_t TestEndToEnd::atom(const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(strlen(name)), name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(m_connection, cookie, nullptr), &free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
