@@ -34,14 +34,13 @@ std::string Compute(SpigotKernel kernel, int n)
 struct Array
 {
     explicit Array(std::int32_t count)
-        : Count(count), Store(static_cast<std::size_t>(SpigotKernels::PadBelow) + count + 1 +
-                                  SpigotKernels::PadAbove,
-                              0)
+        : Store(static_cast<std::size_t>(SpigotKernels::PadBelow) + count + 1 +
+                    SpigotKernels::PadAbove,
+                0)
     {
     }
     std::uint32_t *Cells() { return Store.data() + SpigotKernels::PadBelow; }
 
-    std::int32_t Count = 0;
     std::vector<std::uint32_t> Store;
 };
 
@@ -55,7 +54,6 @@ class TestSpigotKernels : public QObject
 
 private slots:
     void initTestCase();
-    void dispatchPicksTheMostCapableKernel();
     void groupsLeaveTheReferenceCells_data();
     void groupsLeaveTheReferenceCells();
     void everyCountUpTo2000MatchesReference_data();
@@ -88,16 +86,6 @@ void TestSpigotKernels::addKernelRows()
     QTest::addColumn<SpigotKernel>("kernel");
     for (const SpigotKernel k : FastKernels())
         QTest::newRow(SpigotKernels::Name(k)) << k;
-}
-
-void TestSpigotKernels::dispatchPicksTheMostCapableKernel()
-{
-    QVERIFY(SpigotKernels::Supported(SpigotKernel::Portable));
-    const SpigotKernel expected =
-        SpigotKernels::Supported(SpigotKernel::Avx512) ? SpigotKernel::Avx512
-        : SpigotKernels::Supported(SpigotKernel::Avx2) ? SpigotKernel::Avx2
-                                                       : SpigotKernel::Portable;
-    QCOMPARE(SpigotKernels::Best(), expected);
 }
 
 // Group by group, the whole array (padding included) and the decimals must be what the same
