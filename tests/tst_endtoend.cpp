@@ -29,6 +29,14 @@ namespace {
 const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
 const QString ProgramTitle = QStringLiteral("Nolvak Multicore PI Calculator v1.01");
 
+// How soon the program must end after a close request during a run. A sanitizer build runs
+// several times slower and between two stop checks its engine computes for longer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 CloseLimitMs = 10000;
+#else
+constexpr qint64 CloseLimitMs = 2000;
+#endif
+
 QByteArray SettingsText(int digits, int priorityEntry, int digitsEntry)
 {
     return QStringLiteral(
@@ -97,7 +105,7 @@ private slots:
     void cleanupTestCase();
     void windowAsTheDesktopSeesIt();
     void startFinishesARun();
-    void closeDuringARunEndsWithinTwoSeconds();
+    void closeDuringARunEndsPromptly();
     void unwritableSettingsAtClose_data();
     void unwritableSettingsAtClose();
 
@@ -211,7 +219,7 @@ void TestEndToEnd::startFinishesARun()
     QCOMPARE(copy->settings(), settings);
 }
 
-void TestEndToEnd::closeDuringARunEndsWithinTwoSeconds()
+void TestEndToEnd::closeDuringARunEndsPromptly()
 {
     // The largest offered count keeps the workers busy for far longer than the test waits.
     const QByteArray settings = SettingsText(1048576, 1, 7);
@@ -234,7 +242,7 @@ void TestEndToEnd::closeDuringARunEndsWithinTwoSeconds()
     QVERIFY(copy->process.waitForFinished(20000));
     const qint64 elapsed = closing.elapsed();
     qInfo("%d workers; the process ended %lld ms after the close request", workers, elapsed);
-    QVERIFY2(elapsed <= 2000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(elapsed <= CloseLimitMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     QCOMPARE(copy->process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(copy->process.exitCode(), 0);
     QCOMPARE(copy->settings(), settings);
