@@ -25,7 +25,14 @@
 namespace {
 
 constexpr int Runs = 300;
-constexpr int Digits = 8192;       // the program's own default, a run of some tens of milliseconds
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+// The program's own default, a run of some tens of milliseconds; an instrumented engine is many
+// times slower.
+constexpr int Digits = Sanitized ? 2048 : 8192;
 constexpr int WarmUpRuns = 30;     // thread stacks and malloc arenas settle in these
 constexpr quint32 Seed = 20260115; // fixed, so that a failure repeats
 // Keeping one worker's digits (16 KiB) of every finished run would add well over 1 MiB.
@@ -169,13 +176,12 @@ void TestSoak::runsBackToBack()
     // Both kinds of run must have been many for the soak to mean anything.
     QVERIFY(stopped > Runs / 4);
     QVERIFY(Runs - stopped > Runs / 4);
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer holds freed memory back in quarantine; its leak check covers this build.
-    Q_UNUSED(GrowthLimit);
-#else
-    QVERIFY2(end - warm < GrowthLimit,
-             qPrintable(QStringLiteral("grew by %1 KiB").arg((end - warm) >> 10)));
-#endif
+    // A sanitizer's own bookkeeping grows with the work done (AddressSanitizer's quarantine,
+    // ThreadSanitizer's shadow), so growth counts in the plain build only; the AddressSanitizer
+    // build has LeakSanitizer look for leaks instead.
+    if constexpr (!Sanitized)
+        QVERIFY2(end - warm < GrowthLimit,
+                 qPrintable(QStringLiteral("grew by %1 KiB").arg((end - warm) >> 10)));
     m_fixture->closeAndDestroy();
 }
 
