@@ -297,10 +297,15 @@ void TMainPI::ShowSummary()
 
 void TMainPI::Button3Click()
 {
+    // A slot whose cancelled worker is still ending waits for it, handling events; the slots that
+    // are already started would show their runs meanwhile, and a later reset of this START would
+    // wipe them. So every wait comes first, and the resets all come before any worker's effect.
+    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
+    for (int k = 0; k < workers; ++k)
+        m_columns[k]->slot().waitForEndingWorker();
     ResetDisplay();
     const std::array startCommands = {&TMainPI::Button1Click, &TMainPI::Button2Click,
                                       &TMainPI::Button4Click, &TMainPI::Button5Click};
-    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
     for (int k = 0; k < workers; ++k)
         (this->*startCommands[k])();
 }
