@@ -92,6 +92,13 @@ void ResultColumn::showResult(const QString &digits, const QString &label)
     setResultText(label);
 }
 
+void ResultColumn::runFails(const QString &label)
+{
+    setResultText(label);
+    m_led->setActive(false);
+    m_led->setStatus(false);
+}
+
 void ResultColumn::runEnds(double elapsedMs)
 {
     m_elapsedMs = elapsedMs;

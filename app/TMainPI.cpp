@@ -274,6 +274,7 @@ void TMainPI::ResetDisplay()
     for (ResultColumn *column : m_columns)
         column->clearMemo();
     WorkerDone.fill(false);
+    WorkerFailed.fill(false);
     repaint();
 }
 
@@ -287,12 +288,14 @@ void TMainPI::SetRunning(bool running)
 
 void TMainPI::ShowSummary()
 {
-    const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerElapsedMs);
+    const auto summary =
+        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
     if (!summary)
         return;
     if (summary->allStartedDone)
         SetRunning(false);
-    setStatusPanelText(2, summary->text);
+    // With every used slot failed there is no mean: the panel shows the blank of a reset.
+    setStatusPanelText(2, summary->text.value_or(QStringLiteral(" ")));
 }
 
 void TMainPI::Button3Click()
@@ -406,6 +409,7 @@ void TMainPI::completeRun(int index)
     if (m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Cancelled)
         return;
     WorkerDone[index] = true;
+    WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     ShowSummary();
 }
 
