@@ -1,6 +1,7 @@
 #include "TMainPI.h"
 
 #include "BevelLine.h"
+#include "DigitCount.h"
 #include "DigitMemo.h"
 #include "PlaceWidget.h"
 #include "ResultColumn.h"
@@ -123,7 +124,7 @@ void TMainPI::buildControls()
     // The digit-count holder lies under its selector and is never seen.
     edit1 = Place<QSpinBox>(this, QStringLiteral("edit1"), {312, 68, 97, 21});
     edit1->setRange(MinimumDigitCount, MaximumDigitCount);
-    edit1->setValue(8192);
+    edit1->setValue(DefaultDigitCount);
     edit1->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit1->setAlignment(Qt::AlignCenter);
     edit1->setFrame(false);
