@@ -1,12 +1,14 @@
 #include "WorkerSlot.h"
 
 #include "Crc32.h"
+#include "HandOver.h"
 #include "ResultLabel.h"
 #include "SlotDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <algorithm>
 #include <new>
@@ -19,6 +21,27 @@ void ComputeWithEngine(PiEngine &engine, std::int32_t digitCount, std::string &d
 {
     engine.ComputePi(digitCount, digits);
 }
+
+QEvent::Type EffectEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// Something a worker has the UI thread do. The worker builds it whole before posting it, so that
+// the hand-over can be marked for ThreadSanitizer after the last write.
+class EffectEvent : public QEvent
+{
+public:
+    explicit EffectEvent(std::function<void()> apply)
+        : QEvent(EffectEventType()), m_apply(std::move(apply))
+    {
+    }
+    void apply() const { m_apply(); }
+
+private:
+    std::function<void()> m_apply;
+};
 
 } // namespace
 
@@ -70,6 +93,7 @@ void WorkerSlot::waitForEnd()
         return;
     while (!thread->wait(QDeadlineTimer(5)))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    HandOverAcquire(&m_thread);
     if (m_thread == thread)
         m_thread.reset();
 }
@@ -120,28 +144,44 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
     }
     m_workerTid = 0;
     m_inRunBody = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this, run, failed] {
-            if (m_closing)
-                return;
+    postToUiThread([this, run, failed] {
+        if (!m_closing) {
             m_endedRun = run != m_currentRun ? RunEnd::Cancelled
                          : failed            ? RunEnd::Failed
                                              : RunEnd::Completed;
             emit terminated();
-        },
-        Qt::BlockingQueuedConnection);
+        }
+        HandOverRelease(&m_noticeHandled);
+        m_noticeHandled.release();
+    });
+    m_noticeHandled.acquire();
+    HandOverAcquire(&m_noticeHandled);
+    // The UI thread joins this thread next (waitForEnd).
+    HandOverRelease(&m_thread);
 }
 
 void WorkerSlot::post(std::uint64_t run, Delivery delivery, std::function<void()> effect)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, run, delivery, effect = std::move(effect)] {
-            if (m_closing)
-                return;
-            if (delivery == Delivery::Always || run == m_currentRun)
-                effect();
-        },
-        Qt::QueuedConnection);
+    postToUiThread([this, run, delivery, effect = std::move(effect)] {
+        if (m_closing)
+            return;
+        if (delivery == Delivery::Always || run == m_currentRun)
+            effect();
+    });
+}
+
+void WorkerSlot::postToUiThread(std::function<void()> effect)
+{
+    auto *event = new EffectEvent(std::move(effect));
+    HandOverRelease(event);
+    QCoreApplication::postEvent(this, event);
+}
+
+bool WorkerSlot::event(QEvent *event)
+{
+    if (event->type() != EffectEventType())
+        return QObject::event(event);
+    HandOverAcquire(event);
+    static_cast<const EffectEvent *>(event)->apply();
+    return true;
 }

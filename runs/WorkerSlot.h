@@ -10,14 +10,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <semaphore>
 #include <string>
 
 class SlotDisplay;
 
 // One worker slot: its thread component and its engine instance. A start runs the run body once
 // on a new worker thread; everything the worker shows travels to the slot's display on the UI
-// thread as queued calls tagged with the run they belong to, so that a cancelled run's late effects
-// are dropped. The worker ends with the completion notice terminated().
+// thread as posted events tagged with the run they belong to, so that a cancelled run's late
+// effects are dropped. The worker ends with the completion notice terminated(), which it waits
+// for.
 class WorkerSlot : public QObject
 {
     Q_OBJECT
@@ -73,6 +75,9 @@ signals:
     // The completion notice, on the UI thread; not sent once the slot is being destroyed.
     void terminated();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     enum class Delivery
     {
@@ -83,6 +88,7 @@ private:
     bool hasCurrentWorkerInRunBody() const { return m_inRunBody && m_workerRun == m_currentRun; }
     void runBody(std::uint64_t run, std::int32_t digitCount, const Compute &compute);
     void post(std::uint64_t run, Delivery delivery, std::function<void()> effect);
+    void postToUiThread(std::function<void()> effect);
 
     SlotDisplay &m_display;
     Compute m_compute;
@@ -91,8 +97,9 @@ private:
     std::atomic<bool> m_inRunBody{false};
     std::atomic<ThreadPriority> m_priority{ThreadPriority::tpLower};
     std::atomic<pid_t> m_workerTid{0};
-    std::uint64_t m_currentRun = 0;        // UI thread only; cancelRun() advances it
-    std::uint64_t m_workerRun = 0;         // UI thread only: the run of the latest worker
-    RunEnd m_endedRun = RunEnd::Completed; // UI thread only
-    bool m_closing = false;                // UI thread only: the display may be gone
+    std::binary_semaphore m_noticeHandled{0}; // the worker waits on it for its notice
+    std::uint64_t m_currentRun = 0;           // UI thread only; cancelRun() advances it
+    std::uint64_t m_workerRun = 0;            // UI thread only: the run of the latest worker
+    RunEnd m_endedRun = RunEnd::Completed;    // UI thread only
+    bool m_closing = false;                   // UI thread only: the display may be gone
 };
