@@ -47,8 +47,8 @@ public:
 
     // Writes FormVersion 0 and the three values, keeping every other line of the file, and sets
     // the saved flag; first creates the file's folder when the location asks for it. Does nothing
-    // until a restore has run. Returns false only when the file could
-    // not be written; the file is then left as it was and the saved flag stays clear.
+    // until a restore has run. Returns false only when the file could not be written; the file is
+    // then left as it was and the saved flag stays clear.
     bool SaveSettings(const StoredControls &current);
 
     bool restored() const { return restoredFlag; }
