@@ -2,6 +2,9 @@
 
 #include "IniFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -94,6 +97,8 @@ bool FormStorage::SaveSettings(const StoredControls &current)
 {
     if (!restoredFlag)
         return true;
+    if (createFolder && !QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
     auto ini = IniFile::load(fileName);
     if (!ini)
         return false;
