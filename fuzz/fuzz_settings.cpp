@@ -3,6 +3,7 @@
 // - the restored digit count lies within the holder's limits;
 // - the save keeps every line that is not one of the four stored keys, in order, and adds at
 //   most a section header;
+// - a leading byte order mark stays, and none is added;
 // - what was saved reads back as saved;
 // - a second save changes no byte.
 
@@ -28,21 +29,22 @@ void Require(bool holds, const char *what)
     std::abort();
 }
 
-// The lines as the reader splits them: at LF, dropping one CR before it; a last line without an
-// end counts as a line.
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
+
+// The lines as the reader splits them: after a leading byte order mark, at CR LF, LF or CR; a
+// last line without an end counts as a line.
 std::vector<QByteArray> LinesOf(const QByteArray &content)
 {
     std::vector<QByteArray> lines;
+    const QByteArray text =
+        content.startsWith(ByteOrderMark) ? content.mid(ByteOrderMark.size()) : content;
     qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        QByteArray line = content.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(std::move(line));
-        start = end + 1;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        lines.push_back(text.mid(start, end - start));
+        start = end + (text.mid(end, 2) == "\r\n" ? 2 : 1);
     }
     return lines;
 }
@@ -99,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "restored digit count outside the holder's limits");
     Require(storage.SaveSettings(restored), "save failed");
     const QByteArray saved = ReadFile(path);
+    Require(saved.startsWith(ByteOrderMark) == input.startsWith(ByteOrderMark),
+            "a byte order mark was lost or added");
 
     std::vector<QByteArray> kept = OtherLines(input);
     const std::vector<QByteArray> after = OtherLines(saved);
