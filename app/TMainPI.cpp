@@ -216,8 +216,7 @@ void TMainPI::wireEvents()
 
 void TMainPI::FormCreate()
 {
-    FormStorage1.setIniFileName(
-        QDir(m_services.settingsDirectory()).filePath(QStringLiteral("Nolvak.cfg")));
+    FormStorage1.setLocation(SettingsLocation::Find(m_services.executableDirectory()));
     ResetDisplay();
     m_programTitle = windowTitle() + m_statusPanels[0]->text();
     const SystemFacts facts = m_services.readSystemFacts();

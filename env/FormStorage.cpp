@@ -4,6 +4,9 @@
 #include "IniFile.h"
 #include "TrimmedOfControls.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -85,6 +88,8 @@ bool FormStorage::SaveSettings(const StoredControls &current)
 {
     if (!restoredFlag)
         return true;
+    if (createFolder && !QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
     auto ini = IniFile::load(fileName);
     if (!ini)
         return false;

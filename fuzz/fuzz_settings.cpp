@@ -3,6 +3,7 @@
 // - the restored digit count lies within the holder's limits;
 // - the save keeps every line that is not one of the four stored keys, in order, and adds at
 //   most a section header;
+// - a leading byte order mark stays, and none is added;
 // - what was saved reads back as saved;
 // - a second save changes no byte.
 
@@ -29,6 +30,8 @@ void Require(bool holds, const char *what)
     std::fprintf(stderr, "fuzz_settings: %s\n", what);
     std::abort();
 }
+
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
 
 bool IsStoredKeyLine(const QByteArray &line)
 {
@@ -81,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             "restored digit count outside the holder's limits");
     Require(storage.SaveSettings(restored), "save failed");
     const QByteArray saved = ReadFile(path);
+    Require(saved.startsWith(ByteOrderMark) == input.startsWith(ByteOrderMark),
+            "a byte order mark was lost or added");
 
     std::vector<QByteArray> kept = OtherLines(input);
     const std::vector<QByteArray> after = OtherLines(saved);

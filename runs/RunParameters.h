@@ -18,5 +18,5 @@ std::optional<ThreadPriority> PriorityOfEntry(int index);
 // The worker-count selector: entry 0 runs one worker, 1 two, 2 four; other indexes none.
 QStringList WorkerCountEntries();
 int WorkersOfEntry(int index);
-// The entry chosen from the processor's physical core count, or -1 for none.
+// The entry chosen from the processor's physical core count: the most workers it has cores for.
 int WorkerCountEntryFor(unsigned physicalCores);

@@ -1,10 +1,14 @@
 #include "Crc32.h"
 #include "SlotDisplay.h"
+#include "ThreadNice.h"
 #include "WorkerSlot.h"
 
 #include <QtTest>
 
+#include <map>
+#include <set>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,11 +59,6 @@ private:
     }
 };
 
-int NiceOf(pid_t tid)
-{
-    return getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
-}
-
 constexpr int LongRun = 1'000'000; // far longer than any test waits
 
 } // namespace
@@ -75,7 +74,8 @@ private slots:
     void failedRunStillSendsItsNotice();
     void failureCancelledMeanwhileEndsAsCancelled();
     void startWhileRunningDoesNothingAndStartAfterCancelRuns();
-    void priorityFollowsTheSlotLevel();
+    void eachStartRunsAtTheSlotLevel();
+    void runningThreadTakesANewLevel();
 };
 
 void TestWorkerSlot::completedRunShowsEverythingInOrder()
@@ -163,23 +163,66 @@ void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
     QCOMPARE(display.digits, QStringLiteral("3.141592653589793238462"));
 }
 
-void TestWorkerSlot::priorityFollowsTheSlotLevel()
+// What a worker runs at, whoever runs the program and at whatever nice value it was started.
+void TestWorkerSlot::eachStartRunsAtTheSlotLevel()
 {
+    const int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
     RecordingDisplay display;
     WorkerSlot slot(display);
     display.listenTo(slot);
     QCOMPARE(slot.priority(), ThreadPriority::tpLower);
+    std::map<ThreadPriority, int> nice;
+    for (const auto level : {ThreadPriority::tpLowest, ThreadPriority::tpLower,
+                             ThreadPriority::tpNormal, ThreadPriority::tpHigher}) {
+        slot.setPriority(level);
+        slot.start(LongRun);
+        QVERIFY(QTest::qWaitFor([&] { return slot.workerThreadId() != 0; }));
+        QTRY_COMPARE(NiceOfThread(slot.workerThreadId()), GrantedNice(level));
+        nice[level] = NiceOfThread(slot.workerThreadId());
+        slot.cancelRun();
+        slot.waitForEnd();
+    }
+
+    QCOMPARE(nice[ThreadPriority::tpNormal], normal);
+    // HOCH runs above normal where this process may raise a thread that far, else at normal.
+    QVERIFY(nice[ThreadPriority::tpHigher] <= normal);
+    const bool raised = nice[ThreadPriority::tpHigher] < normal;
+    QCOMPARE(raised, normal > -20 && MayRaiseThreadTo(NiceValueOf(ThreadPriority::tpHigher)));
+    // Below normal the levels keep their order and stay apart as far as the room up to nice 19
+    // allows.
+    QVERIFY(nice[ThreadPriority::tpLowest] >= nice[ThreadPriority::tpLower]);
+    QVERIFY(nice[ThreadPriority::tpLower] >= normal);
+    const std::set<int> belowNormal = {nice[ThreadPriority::tpLowest],
+                                       nice[ThreadPriority::tpLower], normal};
+    QCOMPARE(belowNormal.size(), std::size_t(std::min(3, 20 - normal)));
+}
+
+void TestWorkerSlot::runningThreadTakesANewLevel()
+{
+    RecordingDisplay display;
+    WorkerSlot slot(display);
+    slot.setPriority(ThreadPriority::tpHigher);
     slot.start(LongRun);
     QVERIFY(QTest::qWaitFor([&] { return slot.workerThreadId() != 0; }));
-    QTRY_COMPARE(NiceOf(slot.workerThreadId()), NiceValueOf(ThreadPriority::tpLower));
+    const pid_t worker = slot.workerThreadId();
+    QTRY_COMPARE(NiceOfThread(worker), GrantedNice(ThreadPriority::tpHigher));
 
+    // Down is always permitted.
     for (const auto level :
-         {ThreadPriority::tpHigher, ThreadPriority::tpNormal, ThreadPriority::tpLowest}) {
+         {ThreadPriority::tpNormal, ThreadPriority::tpLower, ThreadPriority::tpLowest}) {
         slot.setPriority(level);
-        QCOMPARE(NiceOf(slot.workerThreadId()), NiceValueOf(level));
+        QCOMPARE(NiceOfThread(worker), NiceValueOf(level));
     }
-    QVERIFY(NiceValueOf(ThreadPriority::tpLowest) > NiceValueOf(ThreadPriority::tpLower));
-    QVERIFY(NiceValueOf(ThreadPriority::tpLower) > NiceValueOf(ThreadPriority::tpNormal));
+    // Up as far as this process may raise a thread: to the level, else to normal, else nowhere.
+    const int higher = NiceValueOf(ThreadPriority::tpHigher);
+    const int normal = NiceValueOf(ThreadPriority::tpNormal);
+    int expected = NiceValueOf(ThreadPriority::tpLowest);
+    if (MayRaiseThreadTo(higher))
+        expected = higher;
+    else if (MayRaiseThreadTo(normal))
+        expected = normal;
+    slot.setPriority(ThreadPriority::tpHigher);
+    QCOMPARE(NiceOfThread(worker), expected);
     slot.cancelRun();
     slot.waitForEnd();
 }
