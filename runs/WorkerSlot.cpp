@@ -179,9 +179,10 @@ void WorkerSlot::postToUiThread(std::function<void()> effect)
 
 bool WorkerSlot::event(QEvent *event)
 {
+    // Before the event's type is read: a worker may have built it.
+    HandOverAcquire(event);
     if (event->type() != EffectEventType())
         return QObject::event(event);
-    HandOverAcquire(event);
     static_cast<const EffectEvent *>(event)->apply();
     return true;
 }
