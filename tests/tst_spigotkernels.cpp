@@ -179,16 +179,27 @@ void TestSpigotKernels::groupsLeaveTheReferenceCells()
     }
 }
 
+// Each n's reference text is computed once and compared with every kernel's; the rows split the
+// counts into parts of similar work.
 void TestSpigotKernels::everyCountUpTo2000MatchesReference_data()
 {
-    addKernelRows();
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    for (const auto &[first, last] : {std::pair{1, 1000}, {1001, 1500}, {1501, 1800}, {1801, 2000}})
+        QTest::addRow("n = %d to %d", first, last) << first << last;
 }
 
 void TestSpigotKernels::everyCountUpTo2000MatchesReference()
 {
-    QFETCH(SpigotKernel, kernel);
-    for (int n = 1; n <= 2000; ++n)
-        QVERIFY2(Compute(kernel, n) == ReferenceText(n), qPrintable(QString("n = %1").arg(n)));
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const std::vector<SpigotKernel> kernels = FastKernels();
+    for (int n = first; n <= last; ++n) {
+        const std::string reference = Compute(SpigotKernel::Reference, n);
+        for (const SpigotKernel k : kernels)
+            QVERIFY2(Compute(k, n) == reference,
+                     qPrintable(QString("%1, n = %2").arg(SpigotKernels::Name(k)).arg(n)));
+    }
 }
 
 void TestSpigotKernels::addCountRows(std::initializer_list<std::pair<const char *, int>> counts)
@@ -200,13 +211,14 @@ void TestSpigotKernels::addCountRows(std::initializer_list<std::pair<const char 
             QTest::addRow("%s, %s", SpigotKernels::Name(k), name) << k << n;
 }
 
-// 2,880 passes fill whole groups of every kernel; one pass fewer or more leaves a remainder.
+// 2,688 passes fill whole groups of every kernel (8, 28 and 96 passes); one pass fewer or more
+// leaves a remainder.
 void TestSpigotKernels::groupBoundaryCountsMatchReference_data()
 {
     addCountRows({
-        {"whole groups less one", 2878},
-        {"whole groups", 2879},
-        {"whole groups and one", 2880},
+        {"whole groups less one", 2686},
+        {"whole groups", 2687},
+        {"whole groups and one", 2688},
         {"3,000", 3000},
     });
 }
