@@ -1,36 +1,29 @@
-#include "Avx2Kernel.h"
+#include "SystolicKernel.h"
 
-// Everything from outside that the kernel code uses is included before the target region, so that
-// only the code written here is compiled for AVX2.
+// Everything from outside that the kernel code uses is included before the target region.
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+NOLVAK_TARGET_BEGIN("avx2,fma")
 
 #include "SystolicPasses.h"
 
-namespace {
-
-struct Avx2
+template <> struct SystolicVectors<Avx2>
 {
     using Vec = __m256d;
-    static constexpr int Lanes = 4;
 
     static Vec Set1(double x) { return _mm256_set1_pd(x); }
     static Vec LaneIndex() { return _mm256_set_pd(3, 2, 1, 0); }
     static Vec Add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
     static Vec Div(Vec a, Vec b) { return _mm256_div_pd(a, b); }
     static Vec Fma(Vec a, Vec b, Vec c) { return _mm256_fmadd_pd(a, b, c); }
     static Vec Fnma(Vec a, Vec b, Vec c) { return _mm256_fnmadd_pd(a, b, c); }
-    static Vec Floor(Vec a)
-    {
-        return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    }
     // a < b ? yes : no, lane by lane.
     static Vec IfLess(Vec a, Vec b, Vec yes, Vec no)
     {
@@ -64,32 +57,14 @@ struct Avx2
     {
         return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cells)));
     }
+    // Rounded to the nearest integer.
     static void StoreCells(std::uint32_t *cells, Vec v)
     {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells), _mm256_cvttpd_epi32(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells), _mm256_cvtpd_epi32(v));
     }
     static void Store(double *to, Vec v) { _mm256_store_pd(to, v); }
 };
 
-template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
-{
-    return std::array{&SystolicPasses<Avx2>::Run<static_cast<int>(K) + 1>...};
-}
+template class SystolicKernel<Avx2>;
 
-} // namespace
-
-static_assert(Avx2Kernel::Lanes == Avx2::Lanes);
-
-void Avx2Kernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
-{
-    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
-    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
-}
-
-#pragma GCC pop_options
-
-bool Avx2Kernel::Supported()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
+NOLVAK_TARGET_END

@@ -1,39 +1,32 @@
-#include "Avx512Kernel.h"
+#include "SystolicKernel.h"
 
-// Everything from outside that the kernel code uses is included before the target region, so that
-// only the code written here is compiled for AVX-512.
+// Everything from outside that the kernel code uses is included before the target region.
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
-#pragma GCC push_options
-#pragma GCC target("avx512f")
+NOLVAK_TARGET_BEGIN("avx512f")
 
 #include "SystolicPasses.h"
 
-namespace {
-
 // The zero-masking forms with an all-ones mask cost nothing and keep GCC 12 from warning about
 // the undefined pass-through operands in its own headers.
-struct Avx512
+template <> struct SystolicVectors<Avx512>
 {
     using Vec = __m512d;
-    static constexpr int Lanes = 8;
     static constexpr __mmask8 All = 0xFF;
 
     static Vec Set1(double x) { return _mm512_set1_pd(x); }
     static Vec LaneIndex() { return _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0); }
     static Vec Add(Vec a, Vec b) { return _mm512_add_pd(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
     static Vec Div(Vec a, Vec b) { return _mm512_div_pd(a, b); }
     static Vec Fma(Vec a, Vec b, Vec c) { return _mm512_fmadd_pd(a, b, c); }
     static Vec Fnma(Vec a, Vec b, Vec c) { return _mm512_fnmadd_pd(a, b, c); }
-    static Vec Floor(Vec a)
-    {
-        return _mm512_maskz_roundscale_pd(All, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    }
     // a < b ? yes : no, lane by lane.
     static Vec IfLess(Vec a, Vec b, Vec yes, Vec no)
     {
@@ -51,7 +44,8 @@ struct Avx512
     // Lane 0 takes lane S of fresh, lane j rem's lane j − 1.
     template <int S> static Vec FedWith(Vec rem, Vec fresh)
     {
-        return _mm512_permutex2var_pd(rem, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, Lanes + S), fresh);
+        return _mm512_permutex2var_pd(rem, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, Avx512::Lanes + S),
+                                      fresh);
     }
 
     static Vec LoadCells(const std::uint32_t *cells)
@@ -59,32 +53,14 @@ struct Avx512
         return _mm512_maskz_cvtepu32_pd(
             All, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells)));
     }
+    // Rounded to the nearest integer.
     static void StoreCells(std::uint32_t *cells, Vec v)
     {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells), _mm512_maskz_cvttpd_epu32(All, v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells), _mm512_maskz_cvtpd_epu32(All, v));
     }
     static void Store(double *to, Vec v) { _mm512_store_pd(to, v); }
 };
 
-template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
-{
-    return std::array{&SystolicPasses<Avx512>::Run<static_cast<int>(K) + 1>...};
-}
+template class SystolicKernel<Avx512>;
 
-} // namespace
-
-static_assert(Avx512Kernel::Lanes == Avx512::Lanes);
-
-void Avx512Kernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
-{
-    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
-    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
-}
-
-#pragma GCC pop_options
-
-bool Avx512Kernel::Supported()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
-}
+NOLVAK_TARGET_END
