@@ -3,6 +3,7 @@
 #include "PiEngine.h"
 #include "ThreadPriority.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
 
@@ -43,6 +44,10 @@ public:
     ThreadPriority priority() const { return m_priority.load(); }
 
     bool isInRunBody() const { return m_inRunBody.load(); }
+    // How far the latest run has come: the share of its n + 1 passes that its engine has done, and
+    // the milliseconds since it was started.
+    double progress() const;
+    std::int64_t runElapsedMs() const { return m_runClock.elapsed(); }
     // The kernel's id of the worker thread while it is in its run body, else 0.
     pid_t workerThreadId() const { return m_workerTid.load(); }
 
@@ -65,5 +70,7 @@ private:
     std::atomic<pid_t> m_workerTid{0};
     std::uint64_t m_currentRun = 0; // UI thread only; cancelRun() advances it
     std::uint64_t m_workerRun = 0;  // UI thread only: the run of the latest worker
+    std::int32_t m_digitCount = 0;  // UI thread only: the latest run's n
+    QElapsedTimer m_runClock{};     // UI thread only: started with the latest run
     bool m_closing = false;         // UI thread only: the display may be gone
 };
