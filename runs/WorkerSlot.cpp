@@ -11,8 +11,17 @@
 #include <algorithm>
 #include <unistd.h>
 
-WorkerSlot::WorkerSlot(int number, SlotDisplay &display, QObject *parent)
-    : QObject(parent), m_number(number), m_display(display)
+namespace {
+
+void ComputeWithEngine(PiEngine &engine, std::int32_t digitCount, std::string &digits)
+{
+    engine.ComputePi(digitCount, digits);
+}
+
+} // namespace
+
+WorkerSlot::WorkerSlot(SlotDisplay &display, QObject *parent)
+    : QObject(parent), m_display(display), m_compute(ComputeWithEngine)
 {
 }
 
@@ -25,7 +34,7 @@ WorkerSlot::~WorkerSlot()
 
 void WorkerSlot::start(std::int32_t digitCount)
 {
-    if (m_inRunBody && m_workerRun == m_currentRun)
+    if (hasCurrentWorkerInRunBody())
         return;
     waitForEnd();
     const std::uint64_t run = ++m_currentRun;
@@ -35,8 +44,15 @@ void WorkerSlot::start(std::int32_t digitCount)
     m_digitCount = digitCount;
     m_runClock.start();
     m_inRunBody = true;
-    m_thread.reset(QThread::create([this, run, digitCount] { runBody(run, digitCount); }));
+    m_thread.reset(QThread::create(
+        [this, run, digitCount, compute = m_compute] { runBody(run, digitCount, compute); }));
     m_thread->start();
+}
+
+void WorkerSlot::waitForEndingWorker()
+{
+    if (!hasCurrentWorkerInRunBody())
+        waitForEnd();
 }
 
 void WorkerSlot::cancelRun()
@@ -74,34 +90,40 @@ void WorkerSlot::setPriority(ThreadPriority level)
         ApplyThreadPriority(m_workerTid, level);
 }
 
-void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount)
+void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compute &compute)
 {
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
-    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(m_number); });
+    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(); });
+    bool failed = false;
     try {
         QElapsedTimer clock;
         clock.start();
         std::string digits;
-        m_engine.ComputePi(digitCount, digits);
+        compute(m_engine, digitCount, digits);
         digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
         const double elapsedMs = static_cast<double>(clock.elapsed());
 
         const QString kept = QString::fromLatin1(digits);
         const QString label = ResultLabelText(elapsedMs, Crc32OfText(kept));
         post(run, Delivery::UnlessCancelled,
-             [this, kept, label] { m_display.showResult(m_number, kept, label); });
-        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(m_number, elapsedMs); });
+             [this, kept, label] { m_display.showResult(kept, label); });
+        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
     } catch (...) {
         // A failed run ends here without a word; its column keeps what it showed.
+        failed = true;
     }
     m_workerTid = 0;
     m_inRunBody = false;
     QMetaObject::invokeMethod(
         this,
-        [this, run] {
-            if (!m_closing)
-                m_display.completed(m_number, run != m_currentRun);
+        [this, run, failed] {
+            if (m_closing)
+                return;
+            m_endedRun = run != m_currentRun ? RunEnd::Cancelled
+                         : failed            ? RunEnd::Failed
+                                             : RunEnd::Completed;
+            emit terminated();
         },
         Qt::BlockingQueuedConnection);
 }

@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 
+#include <atomic>
+#include <semaphore>
+
 namespace {
 
 const QString Placeholder = QStringLiteral("...\r\n..");
@@ -72,6 +75,7 @@ private slots:
     void stopAfterTwoOfFourCompleted();
     void stopBeforeQueuedResultsArriveDropsThem();
     void startAfterStopComputesNormally();
+    void startWaitsForCancelledWorkerBeforeResetting();
     void quickStartStopCyclesEndConsistent();
     void closeDuringRunEndsWorkers();
 };
@@ -211,6 +215,53 @@ void TestRunsWindow::startAfterStopComputesNormally()
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
                  QStringLiteral("3.141592653589793238462"));
     QVERIFY(!Running(fixture));
+}
+
+void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
+{
+    WindowFixture fixture(4);
+    TMainPI &window = fixture.show();
+    auto *digits = fixture.child<QSpinBox>("edit1");
+    // Slot 2's first computation is held until the test lets it go; later ones compute.
+    std::binary_semaphore letGo{0};
+    std::atomic<bool> held{false};
+    window.workerSlot(2).setCompute([&](PiEngine &engine, std::int32_t n, std::string &out) {
+        if (!held.exchange(true))
+            return letGo.acquire();
+        engine.ComputePi(n, out);
+    });
+    digits->setValue(LongRun);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture) && held);
+    window.Button6Click();
+    for (int k : {1, 3, 4})
+        window.workerSlot(k).waitForEnd();
+    QVERIFY(window.workerSlot(2).isInRunBody());
+
+    // START must wait for slot 2's cancelled worker before its first reset, which clears this
+    // marker. Should it reset first and start slot 1, slot 2's worker is let go only once slot 1
+    // has finished, so that a later reset of the same START would wipe that result.
+    auto *memo1 = fixture.child<DigitMemo>("Memo1");
+    memo1->setPlainText(QStringLiteral("not reset yet"));
+    QTimer letGoTimer;
+    connect(&letGoTimer, &QTimer::timeout, [&] {
+        if (!memo1->toPlainText().isEmpty() || window.WorkerDone[0]) {
+            letGo.release();
+            letGoTimer.stop();
+        }
+    });
+    letGoTimer.start(0);
+    digits->setValue(21);
+    window.Button3Click();
+    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, true, true}));
+    QVERIFY(!Running(fixture));
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
+                 QStringLiteral("3.141592653589793238462"));
+        QVERIFY(fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))
+                    ->text()
+                    .startsWith(QStringLiteral("Errechnet in ")));
+    }
 }
 
 void TestRunsWindow::quickStartStopCyclesEndConsistent()

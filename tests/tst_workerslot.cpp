@@ -8,7 +8,8 @@
 
 namespace {
 
-// Records what a slot shows, checking that it arrives on the UI thread.
+// Records what a slot shows and its completion notices, checking that they arrive on the UI
+// thread.
 class RecordingDisplay : public SlotDisplay
 {
 public:
@@ -17,17 +18,28 @@ public:
     QString label;
     bool offUiThread = false;
 
-    void runBegins(int slot) override { record(QStringLiteral("begins %1").arg(slot)); }
-    void showResult(int slot, const QString &d, const QString &l) override
+    void runBegins() override { record(QStringLiteral("begins")); }
+    void showResult(const QString &d, const QString &l) override
     {
         digits = d;
         label = l;
-        record(QStringLiteral("result %1").arg(slot));
+        record(QStringLiteral("result"));
     }
-    void runEnds(int slot, double) override { record(QStringLiteral("ends %1").arg(slot)); }
-    void completed(int slot, bool cancelled) override
+    void runEnds(double) override { record(QStringLiteral("ends")); }
+
+    // Records the notices of slot as "completed", "failed" or "cancelled".
+    void listenTo(WorkerSlot &slot)
     {
-        record(QString::fromLatin1(cancelled ? "cancelled %1" : "completed %1").arg(slot));
+        QObject::connect(&slot, &WorkerSlot::terminated, [this, &slot] {
+            switch (slot.endedRun()) {
+            case WorkerSlot::RunEnd::Completed:
+                return record(QStringLiteral("completed"));
+            case WorkerSlot::RunEnd::Failed:
+                return record(QStringLiteral("failed"));
+            case WorkerSlot::RunEnd::Cancelled:
+                return record(QStringLiteral("cancelled"));
+            }
+        });
     }
 
 private:
@@ -63,10 +75,11 @@ private slots:
 void TestWorkerSlot::completedRunShowsEverythingInOrder()
 {
     RecordingDisplay display;
-    WorkerSlot slot(2, display);
+    WorkerSlot slot(display);
+    display.listenTo(slot);
     slot.start(50);
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"begins 2", "result 2", "ends 2", "completed 2"}));
+    QCOMPARE(display.events, QStringList({"begins", "result", "ends", "completed"}));
     QVERIFY(!display.offUiThread);
     QCOMPARE(display.digits,
              QStringLiteral("3.14159265358979323846264338327950288419716939937510"));
@@ -77,58 +90,63 @@ void TestWorkerSlot::completedRunShowsEverythingInOrder()
 void TestWorkerSlot::cancelBeforeEffectsArriveDropsThemAll()
 {
     RecordingDisplay display;
-    WorkerSlot slot(1, display);
+    WorkerSlot slot(display);
+    display.listenTo(slot);
     slot.start(LongRun);
     slot.cancelRun();
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"ends 1", "cancelled 1"}));
+    QCOMPARE(display.events, QStringList({"ends", "cancelled"}));
 }
 
 void TestWorkerSlot::cancelAfterComputingStillDropsResult()
 {
     RecordingDisplay display;
-    WorkerSlot slot(3, display);
+    WorkerSlot slot(display);
+    display.listenTo(slot);
     slot.start(1000);
     // Wait without handling events: the worker leaves its run body, its effects stay queued.
     while (slot.isInRunBody())
         QThread::msleep(1);
     slot.cancelRun();
     slot.waitForEnd();
-    QVERIFY(!display.events.contains(QStringLiteral("result 3")));
-    QVERIFY(display.events.endsWith(QStringLiteral("cancelled 3")));
-    QVERIFY(display.events.contains(QStringLiteral("ends 3")));
+    QVERIFY(!display.events.contains(QStringLiteral("result")));
+    QVERIFY(display.events.endsWith(QStringLiteral("cancelled")));
+    QVERIFY(display.events.contains(QStringLiteral("ends")));
 }
 
 void TestWorkerSlot::failedRunStillSendsItsNotice()
 {
     RecordingDisplay display;
-    WorkerSlot slot(4, display);
+    WorkerSlot slot(display);
+    display.listenTo(slot);
     slot.start(0); // no engine computes zero decimals
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"begins 4", "completed 4"}));
+    QCOMPARE(display.events, QStringList({"begins", "failed"}));
 }
 
 void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
 {
     RecordingDisplay display;
-    WorkerSlot slot(1, display);
+    WorkerSlot slot(display);
+    display.listenTo(slot);
     slot.start(LongRun);
-    QVERIFY(QTest::qWaitFor([&] { return display.events.contains("begins 1"); }));
+    QVERIFY(QTest::qWaitFor([&] { return display.events.contains("begins"); }));
     slot.start(LongRun);
-    QCOMPARE(display.events, QStringList({"begins 1"}));
+    QCOMPARE(display.events, QStringList({"begins"}));
 
     slot.cancelRun();
     slot.start(21);
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"begins 1", "ends 1", "cancelled 1", "begins 1",
-                                          "result 1", "ends 1", "completed 1"}));
+    QCOMPARE(display.events,
+             QStringList({"begins", "ends", "cancelled", "begins", "result", "ends", "completed"}));
     QCOMPARE(display.digits, QStringLiteral("3.141592653589793238462"));
 }
 
 void TestWorkerSlot::priorityFollowsTheSlotLevel()
 {
     RecordingDisplay display;
-    WorkerSlot slot(1, display);
+    WorkerSlot slot(display);
+    display.listenTo(slot);
     QCOMPARE(slot.priority(), ThreadPriority::tpLower);
     slot.start(LongRun);
     QVERIFY(QTest::qWaitFor([&] { return slot.workerThreadId() != 0; }));
