@@ -1,9 +1,11 @@
 #include "ResultColumn.h"
 
+#include "Crc32.h"
 #include "DigitMemo.h"
 #include "LedIndicator.h"
 #include "LineBreak.h"
 #include "PlaceWidget.h"
+#include "ProgressText.h"
 #include "WorkerSlot.h"
 
 #include <QLabel>
@@ -45,6 +47,9 @@ ResultColumn::ResultColumn(int slot, QWidget &window, double &elapsedMs)
 void ResultColumn::clearResult()
 {
     setResultText(QString());
+    m_runUnderWay = false;
+    m_resultCrc.reset();
+    setToolTips(QString());
 }
 
 void ResultColumn::showPlaceholder()
@@ -72,6 +77,42 @@ void ResultColumn::holdStopped()
     m_led->repaint();
 }
 
+bool ResultColumn::showsRunUnderWay() const
+{
+    // A failed run's worker leaves its run body with no word to the column.
+    return m_runUnderWay && m_slot->isInRunBody();
+}
+
+std::optional<double> ResultColumn::runFraction() const
+{
+    if (!showsRunUnderWay())
+        return std::nullopt;
+    return m_slot->progress();
+}
+
+void ResultColumn::showProgress()
+{
+    if (showsRunUnderWay())
+        setToolTips(ProgressText(m_slot->progress(), m_slot->runElapsedMs()));
+}
+
+void ResultColumn::showVerdict(const ResultVerdict &verdict)
+{
+    setToolTips(VerdictText(verdict));
+    if (verdict.kind == ResultVerdict::Kind::Wrong)
+        m_led->setStatus(false);
+}
+
+void ResultColumn::setToolTips(const QString &text)
+{
+    // The LED adds its tooltip to the status its description tells.
+    m_led->setToolTip(text);
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_caption, m_memo, m_result}) {
+        widget->setToolTip(text);
+        widget->setAccessibleDescription(text);
+    }
+}
+
 void ResultColumn::setResultText(const QString &text)
 {
     m_result->setText(text);
@@ -84,12 +125,16 @@ void ResultColumn::runBegins()
     m_memo->clear();
     setResultText(QStringLiteral("...rechne..."));
     m_led->setActive(true);
+    m_runUnderWay = true;
+    m_resultCrc.reset();
+    showProgress();
 }
 
 void ResultColumn::showResult(const QString &digits, const QString &label)
 {
     m_memo->setPlainText(digits);
     setResultText(label);
+    m_resultCrc = Crc32OfText(digits);
 }
 
 void ResultColumn::runEnds(double elapsedMs)
@@ -97,4 +142,6 @@ void ResultColumn::runEnds(double elapsedMs)
     m_elapsedMs = elapsedMs;
     m_led->setActive(false);
     m_led->setStatus(true);
+    m_runUnderWay = false;
+    setToolTips(QString());
 }

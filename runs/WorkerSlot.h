@@ -61,6 +61,8 @@ public:
     ThreadPriority priority() const { return m_priority.load(); }
 
     bool isInRunBody() const { return m_inRunBody.load(); }
+    // The latest run's n.
+    std::int32_t digitCount() const { return m_digitCount; }
     // How far the latest run has come: the share of its n + 1 passes that its engine has done, and
     // the milliseconds since it was started.
     double progress() const;
