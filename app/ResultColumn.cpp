@@ -121,12 +121,13 @@ void ResultColumn::setResultText(const QString &text)
 
 void ResultColumn::runBegins()
 {
+    // Under way before the window hears of it, so that the window's first look counts this run.
+    m_runUnderWay = true;
+    m_resultCrc.reset();
     emit runStarted();
     m_memo->clear();
     setResultText(QStringLiteral("...rechne..."));
     m_led->setActive(true);
-    m_runUnderWay = true;
-    m_resultCrc.reset();
     showProgress();
 }
 
