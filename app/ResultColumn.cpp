@@ -138,6 +138,13 @@ void ResultColumn::showResult(const QString &digits, const QString &label)
     m_resultCrc = Crc32OfText(digits);
 }
 
+void ResultColumn::runFails(const QString &label)
+{
+    setResultText(label);
+    m_led->setActive(false);
+    m_led->setStatus(false);
+}
+
 void ResultColumn::runEnds(double elapsedMs)
 {
     m_elapsedMs = elapsedMs;

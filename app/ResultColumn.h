@@ -61,6 +61,7 @@ private:
     void runBegins() override;
     void showResult(const QString &digits, const QString &label) override;
     void runEnds(double elapsedMs) override;
+    void runFails(const QString &label) override;
 
     double &m_elapsedMs;
     LedIndicator *m_led = nullptr;

@@ -1,6 +1,7 @@
 #include "TMainPI.h"
 
 #include "BevelLine.h"
+#include "DigitCount.h"
 #include "DigitMemo.h"
 #include "PlaceWidget.h"
 #include "ResultCheck.h"
@@ -124,7 +125,7 @@ void TMainPI::buildControls()
     // The digit-count holder lies under its selector and is never seen.
     edit1 = Place<QSpinBox>(this, QStringLiteral("edit1"), {312, 68, 97, 21});
     edit1->setRange(MinimumDigitCount, MaximumDigitCount);
-    edit1->setValue(8192);
+    edit1->setValue(DefaultDigitCount);
     edit1->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit1->setAlignment(Qt::AlignCenter);
     edit1->setFrame(false);
@@ -281,6 +282,7 @@ void TMainPI::ResetDisplay()
     for (ResultColumn *column : m_columns)
         column->clearMemo();
     WorkerDone.fill(false);
+    WorkerFailed.fill(false);
     repaint();
 }
 
@@ -294,12 +296,14 @@ void TMainPI::SetRunning(bool running)
 
 void TMainPI::ShowSummary()
 {
-    const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerElapsedMs);
+    const auto summary =
+        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
     if (!summary)
         return;
     if (summary->allStartedDone)
         SetRunning(false);
-    setStatusPanelText(2, summary->text);
+    // With every used slot failed there is no mean: the panel shows the blank of a reset.
+    setStatusPanelText(2, summary->text.value_or(QStringLiteral(" ")));
 }
 
 void TMainPI::Button3Click()
@@ -414,6 +418,7 @@ void TMainPI::completeRun(int index)
     if (m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Cancelled)
         return;
     WorkerDone[index] = true;
+    WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     ShowSummary();
     const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerElapsedMs);
     const bool runOver = summary && summary->allStartedDone;

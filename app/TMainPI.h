@@ -57,6 +57,7 @@ public:
 
     // The shared state of the runs, indexed by slot - 1.
     std::array<bool, 4> WorkerDone{};
+    std::array<bool, 4> WorkerFailed{}; // set with WorkerDone for a failed run
     std::array<double, 4> WorkerElapsedMs{};
 
 protected:

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "DigitCount.h"
+
 #include <QString>
 
 // The values of the three controls whose settings survive a restart, as the window shows them.
 struct StoredControls
 {
-    int edit1Value = 8192;      // digit count, within 5..999999999
-    int comboBox2ItemIndex = 1; // priority entry; -1 for none
-    int pisetsItemIndex = 0;    // digit-count entry; -1 for none
+    int edit1Value = DefaultDigitCount; // within MinimumDigitCount..MaximumDigitCount
+    int comboBox2ItemIndex = 1;         // priority entry; -1 for none
+    int pisetsItemIndex = 0;            // digit-count entry; -1 for none
 
     friend bool operator==(const StoredControls &, const StoredControls &) = default;
 };
@@ -23,9 +25,6 @@ struct StoredControls
 class FormStorage
 {
 public:
-    static constexpr int MinDigitCount = 5;
-    static constexpr int MaxDigitCount = 999'999'999;
-
     FormStorage() = default;
     explicit FormStorage(QString iniFileName);
 

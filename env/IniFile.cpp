@@ -34,8 +34,11 @@ std::optional<QByteArray> keyName(const QByteArray &line)
 
 } // namespace
 
-IniFile::IniFile(const QByteArray &content)
+IniFile::IniFile(const QByteArray &content) : lines(splitLines(content)) {}
+
+std::vector<QByteArray> IniFile::splitLines(const QByteArray &content)
 {
+    std::vector<QByteArray> lines;
     qsizetype start = 0;
     while (start < content.size()) {
         qsizetype end = content.indexOf('\n', start);
@@ -47,6 +50,7 @@ IniFile::IniFile(const QByteArray &content)
         lines.push_back(std::move(line));
         start = end + 1;
     }
+    return lines;
 }
 
 std::optional<IniFile> IniFile::load(const QString &path)

@@ -20,6 +20,9 @@ public:
     // Lines may end with CR LF or LF alone; a last line without an end counts as a line.
     explicit IniFile(const QByteArray &content);
 
+    // The lines of content as the constructor takes them, without their ends.
+    static std::vector<QByteArray> splitLines(const QByteArray &content);
+
     // A missing file gives an empty document; nullopt means the path exists but cannot be read
     // (a directory, no permission), so that a save does not replace a file it never saw.
     static std::optional<IniFile> load(const QString &path);

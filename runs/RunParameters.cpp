@@ -1,5 +1,7 @@
 #include "RunParameters.h"
 
+#include "DigitCount.h"
+
 QStringList DigitCountEntries()
 {
     return {QStringLiteral("     8K Stellen"), QStringLiteral("   16K Stellen"),
@@ -12,7 +14,7 @@ std::optional<std::int32_t> DigitCountOfEntry(int index)
 {
     if (index < 0 || index >= DigitCountEntries().size())
         return std::nullopt;
-    return std::int32_t{8192} << index;
+    return DefaultDigitCount << index;
 }
 
 QStringList PriorityEntries()

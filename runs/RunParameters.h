@@ -15,10 +15,6 @@ std::optional<std::int32_t> DigitCountOfEntry(int index);
 QStringList PriorityEntries();
 std::optional<ThreadPriority> PriorityOfEntry(int index);
 
-// The limits of the digit-count holder.
-inline constexpr int MinimumDigitCount = 5;
-inline constexpr int MaximumDigitCount = 999'999'999;
-
 // The worker-count selector: entry 0 runs one worker, 1 two, 2 four; other indexes none.
 QStringList WorkerCountEntries();
 int WorkersOfEntry(int index);

@@ -16,6 +16,8 @@ public:
     // The kept digits and the two-line result label.
     virtual void showResult(const QString &digits, const QString &label) = 0;
     // The timed span is over: store its milliseconds and light the LED steadily. Arrives also for
-    // a cancelled run, never for a failed one.
+    // a cancelled run, never for a failed one that is still current.
     virtual void runEnds(double elapsedMs) = 0;
+    // The run failed: the two-line failure label, and the LED stops blinking in its off-colour.
+    virtual void runFails(const QString &label) = 0;
 };

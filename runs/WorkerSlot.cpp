@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -95,10 +97,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
     post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(); });
-    bool failed = false;
+    QElapsedTimer clock;
+    clock.start();
+    QString reason;
     try {
-        QElapsedTimer clock;
-        clock.start();
         std::string digits;
         compute(m_engine, digitCount, digits);
         digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
@@ -109,9 +111,23 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
         post(run, Delivery::UnlessCancelled,
              [this, kept, label] { m_display.showResult(kept, label); });
         post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+    } catch (const std::out_of_range &) {
+        reason = QStringLiteral("zu viele Stellen"); // beyond the counts the engine computes
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("zu wenig Speicher");
     } catch (...) {
-        // A failed run ends here without a word; its column keeps what it showed.
-        failed = true;
+        reason = QStringLiteral("Fehler im Rechenkern");
+    }
+    const bool failed = !reason.isNull();
+    if (failed) {
+        // Cancelled meanwhile, the run ends as every cancelled run does.
+        const double elapsedMs = static_cast<double>(clock.elapsed());
+        post(run, Delivery::Always, [this, run, label = FailureLabelText(reason), elapsedMs] {
+            if (run == m_currentRun)
+                m_display.runFails(label);
+            else
+                m_display.runEnds(elapsedMs);
+        });
     }
     m_workerTid = 0;
     m_inRunBody = false;

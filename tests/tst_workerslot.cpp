@@ -26,6 +26,11 @@ public:
         record(QStringLiteral("result"));
     }
     void runEnds(double) override { record(QStringLiteral("ends")); }
+    void runFails(const QString &l) override
+    {
+        label = l;
+        record(QStringLiteral("fails"));
+    }
 
     // Records the notices of slot as "completed", "failed" or "cancelled".
     void listenTo(WorkerSlot &slot)
@@ -68,6 +73,7 @@ private slots:
     void cancelBeforeEffectsArriveDropsThemAll();
     void cancelAfterComputingStillDropsResult();
     void failedRunStillSendsItsNotice();
+    void failureCancelledMeanwhileEndsAsCancelled();
     void startWhileRunningDoesNothingAndStartAfterCancelRuns();
     void priorityFollowsTheSlotLevel();
 };
@@ -119,9 +125,24 @@ void TestWorkerSlot::failedRunStillSendsItsNotice()
     RecordingDisplay display;
     WorkerSlot slot(display);
     display.listenTo(slot);
-    slot.start(0); // no engine computes zero decimals
+    slot.start(PiEngine::MaxDigits + 1);
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"begins", "failed"}));
+    QCOMPARE(display.events, QStringList({"begins", "fails", "failed"}));
+    QCOMPARE(display.label, QStringLiteral("Fehler:\r\nzu viele Stellen"));
+}
+
+void TestWorkerSlot::failureCancelledMeanwhileEndsAsCancelled()
+{
+    RecordingDisplay display;
+    WorkerSlot slot(display);
+    display.listenTo(slot);
+    slot.start(PiEngine::MaxDigits + 1);
+    // Without handling events: the failure waits in the queue when STOP comes.
+    while (slot.isInRunBody())
+        QThread::msleep(1);
+    slot.cancelRun();
+    slot.waitForEnd();
+    QCOMPARE(display.events, QStringList({"ends", "cancelled"}));
 }
 
 void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
