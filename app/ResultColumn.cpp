@@ -77,22 +77,16 @@ void ResultColumn::holdStopped()
     m_led->repaint();
 }
 
-bool ResultColumn::showsRunUnderWay() const
-{
-    // A failed run's worker leaves its run body with no word to the column.
-    return m_runUnderWay && m_slot->isInRunBody();
-}
-
 std::optional<double> ResultColumn::runFraction() const
 {
-    if (!showsRunUnderWay())
+    if (!m_runUnderWay)
         return std::nullopt;
     return m_slot->progress();
 }
 
 void ResultColumn::showProgress()
 {
-    if (showsRunUnderWay())
+    if (m_runUnderWay)
         setToolTips(ProgressText(m_slot->progress(), m_slot->runElapsedMs()));
 }
 
@@ -143,6 +137,8 @@ void ResultColumn::runFails(const QString &label)
     setResultText(label);
     m_led->setActive(false);
     m_led->setStatus(false);
+    m_runUnderWay = false;
+    setToolTips(QString());
 }
 
 void ResultColumn::runEnds(double elapsedMs)

@@ -54,7 +54,6 @@ signals:
 
 private:
     void setResultText(const QString &text);
-    bool showsRunUnderWay() const;
     void setToolTips(const QString &text);
 
     // SlotDisplay: what the slot's worker shows, applied on the UI thread.

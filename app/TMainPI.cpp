@@ -420,7 +420,8 @@ void TMainPI::completeRun(int index)
     WorkerDone[index] = true;
     WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     ShowSummary();
-    const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerElapsedMs);
+    const auto summary =
+        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
     const bool runOver = summary && summary->allStartedDone;
     checkResult(index, runOver);
     if (runOver)
