@@ -1,8 +1,12 @@
 #include "LauncherEntry.h"
+#include "WindowFixture.h"
+#include "WorkerSlot.h"
 
 #include <QDBusArgument>
 #include <QDBusServer>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +44,7 @@ private slots:
     void updateSignalNamesTheDesktopEntry();
     void progressThenHiddenOnce();
     void destroyedWhileShownHidesTheBar();
+    void windowShowsMeanOfItsRunsUntilStop();
 
 private:
     std::unique_ptr<QDBusServer> m_server;
@@ -129,5 +134,57 @@ void TestLauncherEntry::destroyedWhileShownHidesTheBar()
         false);
 }
 
-QTEST_GUILESS_MAIN(TestLauncherEntry)
+// The window on a session bus of the test's own, which it finds as it finds a desktop's: the
+// task bar follows a two-worker run and loses the bar at STOP.
+void TestLauncherEntry::windowShowsMeanOfItsRunsUntilStop()
+{
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    QVERIFY2(daemon.waitForStarted(), "dbus-daemon cannot be started; scripts/setup installs it");
+    QVERIFY(QTest::qWaitFor([&] { return daemon.canReadLine(); }, 10000));
+    const QByteArray address = daemon.readLine().trimmed();
+    // Read once, when the window first asks for the session bus; no test here asked before.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QDBusConnection listener =
+        QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("taskbar"));
+    QVERIFY(listener.isConnected());
+    TaskBar taskBar;
+    QVERIFY(listener.connect(QString(), QString(), QString::fromLatin1(Interface),
+                             QStringLiteral("Update"), &taskBar, SLOT(update(QDBusMessage))));
+    {
+        WindowFixture fixture(2);
+        TMainPI &window = fixture.show();
+        fixture.child<QSpinBox>("edit1")->setValue(100'000);
+        window.Button3Click();
+        QTRY_VERIFY_WITH_TIMEOUT(taskBar.received.size() >= 3, 30000);
+        window.Button6Click();
+        for (int k = 1; k <= 2; ++k)
+            window.workerSlot(k).waitForEnd();
+        QTRY_VERIFY(!Properties(taskBar.received.last())
+                         .value(QStringLiteral("progress-visible"))
+                         .toBool());
+        QTest::qWait(1500); // no timer left to send more
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("taskbar"));
+    daemon.terminate();
+    daemon.waitForFinished();
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+    const QList<QDBusMessage> &received = taskBar.received;
+    double last = 0;
+    for (qsizetype i = 0; i < received.size(); ++i) {
+        QCOMPARE(received[i].arguments().at(0).toString(), LauncherEntry::AppUri());
+        const QVariantMap properties = Properties(received[i]);
+        const double progress = properties.value(QStringLiteral("progress")).toDouble();
+        QVERIFY(progress >= last && progress < 1);
+        last = progress;
+        QCOMPARE(properties.value(QStringLiteral("progress-visible")).toBool(),
+                 i + 1 < received.size());
+    }
+    QVERIFY(last > 0);
+}
+
+QTEST_MAIN(TestLauncherEntry)
 #include "tst_launcherentry.moc"
