@@ -138,6 +138,9 @@ void TestLauncherEntry::destroyedWhileShownHidesTheBar()
 // task bar follows a two-worker run and loses the bar at STOP.
 void TestLauncherEntry::windowShowsMeanOfItsRunsUntilStop()
 {
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer stops a threaded process that forks, as starting the bus needs");
+#endif
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--session"), QStringLiteral("--nofork"),

@@ -451,7 +451,8 @@ void TestRunsWindow::offeredCountResultIsChecked()
         window.workerSlot(1).setCompute(ComputeOneDigitWrong);
     fixture.child<QSpinBox>("edit1")->setValue(8192);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone[0]);
+    // 8192 decimals take seconds under a sanitizer.
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone[0], 120000);
     VerifyColumnTells(fixture, 1, verdict);
     auto *led = fixture.child<LedIndicator>("JvLED1");
     QVERIFY(!led->active());
@@ -492,7 +493,7 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
         window.workerSlot(wrongSlot).setCompute(ComputeOneDigitWrong);
     fixture.child<QSpinBox>("edit1")->setValue(1000);
     window.Button3Click();
-    QTRY_VERIFY(!Running(fixture) && window.WorkerDone[3]);
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[3], 120000);
     const QString right =
         fixture.child<DigitMemo>(wrongSlot == 1 ? "Memo2" : "Memo1")->toPlainText();
     for (int k = 1; k <= 4; ++k) {
