@@ -1,5 +1,6 @@
 #include "LedIndicator.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -21,7 +22,7 @@ LedIndicator::LedIndicator(QWidget *parent) : QWidget(parent)
     m_blinkTimer.setInterval(1000);
     connect(&m_blinkTimer, &QTimer::timeout, this, &LedIndicator::blink);
     setAccessibleName(QStringLiteral("LED"));
-    setAccessibleDescription(statusText(m_status));
+    describe();
 }
 
 void LedIndicator::setColorOn(const QColor &color)
@@ -41,7 +42,7 @@ void LedIndicator::setColorOff(const QColor &color)
 void LedIndicator::setStatus(bool on)
 {
     m_status = on;
-    setAccessibleDescription(statusText(on));
+    describe();
     repaint();
 }
 
@@ -69,6 +70,20 @@ void LedIndicator::blink()
     if (window()->isMinimized())
         return;
     setStatus(!m_status);
+}
+
+bool LedIndicator::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        describe();
+    return QWidget::event(event);
+}
+
+void LedIndicator::describe()
+{
+    const QString tip = toolTip();
+    setAccessibleDescription(tip.isEmpty() ? statusText(m_status)
+                                           : statusText(m_status) + QStringLiteral(", ") + tip);
 }
 
 void LedIndicator::paintEvent(QPaintEvent *)

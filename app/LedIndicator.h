@@ -32,9 +32,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A tooltip joins the status in the accessible description.
+    bool event(QEvent *event) override;
 
 private:
     void blink();
+    void describe();
 
     QColor m_colorOn{0x00, 0xFF, 0x00};
     QColor m_colorOff{0xFF, 0x00, 0x00};

@@ -1,9 +1,11 @@
 #include "ResultColumn.h"
 
+#include "Crc32.h"
 #include "DigitMemo.h"
 #include "LedIndicator.h"
 #include "LineBreak.h"
 #include "PlaceWidget.h"
+#include "ProgressText.h"
 #include "WorkerSlot.h"
 
 #include <QLabel>
@@ -45,6 +47,9 @@ ResultColumn::ResultColumn(int slot, QWidget &window, double &elapsedMs)
 void ResultColumn::clearResult()
 {
     setResultText(QString());
+    m_runUnderWay = false;
+    m_resultCrc.reset();
+    setToolTips(QString());
 }
 
 void ResultColumn::showPlaceholder()
@@ -72,6 +77,36 @@ void ResultColumn::holdStopped()
     m_led->repaint();
 }
 
+std::optional<double> ResultColumn::runFraction() const
+{
+    if (!m_runUnderWay)
+        return std::nullopt;
+    return m_slot->progress();
+}
+
+void ResultColumn::showProgress()
+{
+    if (m_runUnderWay)
+        setToolTips(ProgressText(m_slot->progress(), m_slot->runElapsedMs()));
+}
+
+void ResultColumn::showVerdict(const ResultVerdict &verdict)
+{
+    setToolTips(VerdictText(verdict));
+    if (verdict.kind == ResultVerdict::Kind::Wrong)
+        m_led->setStatus(false);
+}
+
+void ResultColumn::setToolTips(const QString &text)
+{
+    // The LED adds its tooltip to the status its description tells.
+    m_led->setToolTip(text);
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_caption, m_memo, m_result}) {
+        widget->setToolTip(text);
+        widget->setAccessibleDescription(text);
+    }
+}
+
 void ResultColumn::setResultText(const QString &text)
 {
     m_result->setText(text);
@@ -80,16 +115,21 @@ void ResultColumn::setResultText(const QString &text)
 
 void ResultColumn::runBegins()
 {
+    // Under way before the window hears of it, so that the window's first look counts this run.
+    m_runUnderWay = true;
+    m_resultCrc.reset();
     emit runStarted();
     m_memo->clear();
     setResultText(QStringLiteral("...rechne..."));
     m_led->setActive(true);
+    showProgress();
 }
 
 void ResultColumn::showResult(const QString &digits, const QString &label)
 {
     m_memo->setPlainText(digits);
     setResultText(label);
+    m_resultCrc = Crc32OfText(digits);
 }
 
 void ResultColumn::runFails(const QString &label)
@@ -97,6 +137,8 @@ void ResultColumn::runFails(const QString &label)
     setResultText(label);
     m_led->setActive(false);
     m_led->setStatus(false);
+    m_runUnderWay = false;
+    setToolTips(QString());
 }
 
 void ResultColumn::runEnds(double elapsedMs)
@@ -104,4 +146,6 @@ void ResultColumn::runEnds(double elapsedMs)
     m_elapsedMs = elapsedMs;
     m_led->setActive(false);
     m_led->setStatus(true);
+    m_runUnderWay = false;
+    setToolTips(QString());
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ResultCheck.h"
 #include "SlotDisplay.h"
 
 #include <QObject>
+
+#include <optional>
 
 class DigitMemo;
 class LedIndicator;
@@ -25,6 +28,7 @@ public:
     WorkerSlot &slot() const { return *m_slot; }
     DigitMemo *memo() const { return m_memo; }
 
+    // Blanks the result label and takes back what the tooltips tell of the last run.
     void clearResult();
     void showPlaceholder();
     void clearMemo();
@@ -34,12 +38,23 @@ public:
     // repainted at once.
     void holdStopped();
 
+    // The share done of the run this column shows under way, nothing while it shows none.
+    std::optional<double> runFraction() const;
+    // Tells how far the run under way has come in the tooltips, which are also the accessible
+    // descriptions, of the LED, caption, memo and result label.
+    void showProgress();
+    // The CRC-32 of the result the column shows, nothing while it shows none.
+    std::optional<quint32> resultCrc() const { return m_resultCrc; }
+    // The verdict on the result in the tooltips; a wrong result turns the LED to its off-colour.
+    void showVerdict(const ResultVerdict &verdict);
+
 signals:
     // A worker of this slot begins its run; the window switches to running.
     void runStarted();
 
 private:
     void setResultText(const QString &text);
+    void setToolTips(const QString &text);
 
     // SlotDisplay: what the slot's worker shows, applied on the UI thread.
     void runBegins() override;
@@ -53,4 +68,6 @@ private:
     DigitMemo *m_memo = nullptr;
     QLabel *m_result = nullptr;
     WorkerSlot *m_slot = nullptr;
+    bool m_runUnderWay = false;
+    std::optional<quint32> m_resultCrc;
 };

@@ -4,6 +4,7 @@
 #include "DigitCount.h"
 #include "DigitMemo.h"
 #include "PlaceWidget.h"
+#include "ResultCheck.h"
 #include "ResultColumn.h"
 #include "RunParameters.h"
 #include "RunSummary.h"
@@ -205,11 +206,16 @@ void TMainPI::wireEvents()
     connect(ComboBox1, &QComboBox::activated, this, &TMainPI::ComboBox1Change);
     connect(ComboBox2, &QComboBox::activated, this, &TMainPI::ComboBox2Change);
     connect(Pisets, &QComboBox::activated, this, &TMainPI::PisetsChange);
+    m_progressTimer.setInterval(1000);
+    connect(&m_progressTimer, &QTimer::timeout, this, &TMainPI::showProgress);
     const std::array notices = {
         &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
         &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
     for (int k = 0; k < 4; ++k) {
-        connect(m_columns[k], &ResultColumn::runStarted, this, [this] { SetRunning(true); });
+        connect(m_columns[k], &ResultColumn::runStarted, this, [this] {
+            SetRunning(true);
+            followRuns();
+        });
         connect(&m_columns[k]->slot(), &WorkerSlot::terminated, this, notices[k]);
     }
 }
@@ -246,6 +252,7 @@ void TMainPI::closeEvent(QCloseEvent *event)
 {
     SaveSettings();
     stopWorkers();
+    endProgress();
     event->accept();
 }
 
@@ -351,6 +358,7 @@ void TMainPI::Button6Click()
         for (ResultColumn *column : m_columns)
             column->holdStopped();
     }
+    endProgress();
     ComboBox1Change();
 }
 
@@ -411,6 +419,65 @@ void TMainPI::completeRun(int index)
     WorkerDone[index] = true;
     WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     ShowSummary();
+    const auto summary =
+        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
+    const bool runOver = summary && summary->allStartedDone;
+    checkResult(index, runOver);
+    if (runOver)
+        endProgress();
+}
+
+// A result of an offered count is checked against the known one as soon as it is there; for
+// other counts the workers of the run check one another once all are done.
+void TMainPI::checkResult(int index, bool runOver)
+{
+    const ResultColumn &done = *m_columns[index];
+    const std::int32_t digitCount = done.slot().digitCount();
+    if (KnownCrc32(digitCount)) {
+        if (const auto crc = done.resultCrc())
+            m_columns[index]->showVerdict(CheckAgainstKnown(digitCount, *crc));
+        return;
+    }
+    if (!runOver)
+        return;
+    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
+    std::array<std::optional<quint32>, 4> crcs{};
+    for (int k = 0; k < workers; ++k)
+        crcs[k] = m_columns[k]->resultCrc();
+    const auto verdicts = CheckAgreement(crcs);
+    for (int k = 0; k < workers; ++k)
+        if (crcs[k])
+            m_columns[k]->showVerdict(verdicts[k]);
+}
+
+void TMainPI::followRuns()
+{
+    if (m_progressTimer.isActive())
+        return;
+    m_progressTimer.start();
+    showProgress();
+}
+
+// The task bar shows the mean of the runs under way.
+void TMainPI::showProgress()
+{
+    double sum = 0;
+    int underWay = 0;
+    for (ResultColumn *column : m_columns) {
+        column->showProgress();
+        if (const auto fraction = column->runFraction()) {
+            sum += *fraction;
+            ++underWay;
+        }
+    }
+    if (underWay > 0)
+        m_launcherEntry.showProgress(sum / underWay);
+}
+
+void TMainPI::endProgress()
+{
+    m_progressTimer.stop();
+    m_launcherEntry.hideProgress();
 }
 
 QString TMainPI::statusPanelText(int panel) const

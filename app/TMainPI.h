@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FormStorage.h"
+#include "LauncherEntry.h"
 #include "WindowServices.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -72,6 +74,10 @@ private:
     void FormShow();
     void startSlot(ResultColumn &column);
     void completeRun(int index);
+    void checkResult(int index, bool runOver);
+    void followRuns();
+    void showProgress();
+    void endProgress();
     void setStatusPanelText(int panel, const QString &text);
     void stopWorkers();
     StoredControls storedControls() const;
@@ -100,4 +106,7 @@ private:
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};
     std::array<ResultColumn *, 4> m_columns{};
+    // Ticks while a run is under way, to tell how far it has come.
+    QTimer m_progressTimer{};
+    LauncherEntry m_launcherEntry;
 };

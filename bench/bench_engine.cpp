@@ -144,29 +144,39 @@ void BM_Passes(benchmark::State &state, SpigotKernel kernel, std::int32_t n, int
 }
 
 // Whole runs through ComputePi, each worker with an engine of its own, all at once: the time a
-// worker's run takes, as the program shows it.
+// worker's run takes, as the program shows it, and the workers' own processor time per cell
+// update, the figure that shows what the engine around the kernel costs on a shared machine.
 void BM_ComputePi(benchmark::State &state, SpigotKernel kernel, std::int32_t n, int workerCount)
 {
     std::vector<std::unique_ptr<PiEngine>> engines;
     for (int w = 0; w < workerCount; ++w)
         engines.push_back(std::make_unique<PiEngine>(kernel));
     std::vector<std::string> results(engines.size());
+    double cpuSeconds = 0;
     for (auto _ : state) {
         std::vector<double> seconds(engines.size());
+        std::vector<double> cpu(engines.size());
         std::latch start(workerCount);
         std::vector<std::thread> threads;
         for (std::size_t w = 0; w < engines.size(); ++w)
             threads.emplace_back([&, w] {
                 start.arrive_and_wait();
                 const double wall = WallSeconds();
+                const double processor = ThreadSeconds();
                 engines[w]->ComputePi(n, results[w]);
+                cpu[w] = ThreadSeconds() - processor;
                 seconds[w] = WallSeconds() - wall;
             });
         for (auto &t : threads)
             t.join();
         benchmark::DoNotOptimize(results.data());
         state.SetIterationTime(*std::max_element(seconds.begin(), seconds.end()));
+        for (const double c : cpu)
+            cpuSeconds += c / static_cast<double>(cpu.size());
     }
+    const double cellsPerRun = (n + 1.0) * (10 * n / 3);
+    state.counters["ns_per_cell"] =
+        cpuSeconds * 1e9 / (cellsPerRun * static_cast<double>(state.iterations()));
 }
 
 // How long a stop request waits at 1,048,576 decimals: the workers are stopped a while into

@@ -16,6 +16,7 @@ void PiEngine::ComputePi(std::int32_t n, std::string &result)
     if (n < 1 || n > MaxDigits)
         throw std::out_of_range("digit count outside the range the spigot computes exactly");
 
+    PassesDone.store(0, std::memory_order_relaxed);
     const std::int32_t count = 10 * n / 3;
     // Cells 1 to count start at 2; the zero padding around them lets the kernels' pipelines run
     // past both ends.
@@ -49,6 +50,7 @@ void PiEngine::ComputePi(std::int32_t n, std::string &result)
                 predigit = d;
             }
         }
+        PassesDone.store(p, std::memory_order_relaxed);
     }
     AppendDigit(static_cast<std::uint8_t>(predigit));
     for (; heldNines > 0; --heldNines)

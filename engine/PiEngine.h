@@ -35,6 +35,12 @@ public:
     // before the next run, so a stop that lands while a run is still being set up is not lost.
     std::atomic<bool> StopFlag{false};
 
+    // Passes of the current or last run done so far, out of n + 1: ComputePi sets it to 0 when it
+    // begins and publishes it after each group of passes, so that another thread can show how far
+    // the run has come. It orders no other data. The owner may clear it before a run, as it clears
+    // StopFlag, so that nobody reads the last run's count while the next one is being set up.
+    std::atomic<std::int64_t> PassesDone{0};
+
 private:
     using Text = std::basic_string<char, std::char_traits<char>, CacheLineAllocator<char>>;
 

@@ -18,3 +18,8 @@ quint32 Crc32OfText(const QString &text)
     }
     return static_cast<quint32>(crc);
 }
+
+QString Crc32Text(quint32 crc)
+{
+    return QString::number(crc);
+}

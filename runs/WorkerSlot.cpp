@@ -65,6 +65,9 @@ void WorkerSlot::start(std::int32_t digitCount)
     const std::uint64_t run = ++m_currentRun;
     m_workerRun = run;
     m_engine.StopFlag = false;
+    m_engine.PassesDone = 0;
+    m_digitCount = digitCount;
+    m_runClock.start();
     m_inRunBody = true;
     m_thread.reset(QThread::create(
         [this, run, digitCount, compute = m_compute] { runBody(run, digitCount, compute); }));
@@ -96,6 +99,14 @@ void WorkerSlot::waitForEnd()
     HandOverAcquire(&m_thread);
     if (m_thread == thread)
         m_thread.reset();
+}
+
+double WorkerSlot::progress() const
+{
+    if (m_digitCount <= 0)
+        return 0;
+    return static_cast<double>(m_engine.PassesDone.load(std::memory_order_relaxed)) /
+           (static_cast<double>(m_digitCount) + 1);
 }
 
 void WorkerSlot::setPriority(ThreadPriority level)

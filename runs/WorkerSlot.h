@@ -3,6 +3,7 @@
 #include "PiEngine.h"
 #include "ThreadPriority.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
 
@@ -62,6 +63,12 @@ public:
     ThreadPriority priority() const { return m_priority.load(); }
 
     bool isInRunBody() const { return m_inRunBody.load(); }
+    // The latest run's n.
+    std::int32_t digitCount() const { return m_digitCount; }
+    // How far the latest run has come: the share of its n + 1 passes that its engine has done, and
+    // the milliseconds since it was started.
+    double progress() const;
+    std::int64_t runElapsedMs() const { return m_runClock.elapsed(); }
     // The kernel's id of the worker thread while it is in its run body, else 0.
     pid_t workerThreadId() const { return m_workerTid.load(); }
 
@@ -100,6 +107,8 @@ private:
     std::binary_semaphore m_noticeHandled{0}; // the worker waits on it for its notice
     std::uint64_t m_currentRun = 0;           // UI thread only; cancelRun() advances it
     std::uint64_t m_workerRun = 0;            // UI thread only: the run of the latest worker
+    std::int32_t m_digitCount = 0;            // UI thread only: the latest run's n
+    QElapsedTimer m_runClock{};               // UI thread only: started with the latest run
     RunEnd m_endedRun = RunEnd::Completed;    // UI thread only
     bool m_closing = false;                   // UI thread only: the display may be gone
 };

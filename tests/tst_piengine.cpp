@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <future>
@@ -39,6 +40,8 @@ private slots:
     void stopMidRunLeavesResultAndNextRunIsNormal();
     void stopBeforeFirstPassWritesNothing();
     void fourInstancesAtOnceAgree();
+    void progressGrowsToAllPasses();
+    void progressOfStoppedRunStaysShort();
     void outOfRangeCountsThrow_data();
     void outOfRangeCountsThrow();
 };
@@ -142,6 +145,50 @@ void TestPiEngine::fourInstancesAtOnceAgree()
         t.join();
     for (const auto &r : results)
         QVERIFY(Kept(r, 3000) == PiTruncated(3000));
+}
+
+// Read from another thread as the window reads it: a last run's count gives way to this run's,
+// which never falls, passes through the run and ends at n + 1.
+void TestPiEngine::progressGrowsToAllPasses()
+{
+    constexpr int n = 60000;
+    constexpr std::int64_t lastRuns = 2 * n;
+    PiEngine engine;
+    engine.PassesDone = lastRuns;
+    std::string result;
+    std::atomic<bool> finished{false};
+    std::thread run([&] {
+        engine.ComputePi(n, result);
+        finished = true;
+    });
+    std::vector<std::int64_t> seen;
+    while (!finished) {
+        seen.push_back(engine.PassesDone.load());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.join();
+    QCOMPARE(engine.PassesDone.load(), std::int64_t(n) + 1);
+    const auto fresh = std::find_if(seen.begin(), seen.end(), [](auto p) { return p != lastRuns; });
+    QVERIFY(std::find(fresh, seen.end(), lastRuns) == seen.end());
+    QVERIFY(std::is_sorted(fresh, seen.end()));
+    QVERIFY(std::any_of(fresh, seen.end(), [](auto p) { return p > 0 && p <= n; }));
+
+    engine.ComputePi(1, result);
+    QCOMPARE(engine.PassesDone.load(), std::int64_t(2));
+}
+
+void TestPiEngine::progressOfStoppedRunStaysShort()
+{
+    using namespace std::chrono_literals;
+    constexpr int n = 200000;
+    PiEngine engine;
+    std::string result;
+    auto run = std::async(std::launch::async, [&] { engine.ComputePi(n, result); });
+    QVERIFY(QTest::qWaitFor([&] { return engine.PassesDone.load() > 0; }, 10000));
+    engine.StopFlag = true;
+    QVERIFY(run.wait_for(10s) == std::future_status::ready);
+    QVERIFY(engine.PassesDone.load() < n + 1);
+    QVERIFY(result.empty());
 }
 
 void TestPiEngine::outOfRangeCountsThrow_data()

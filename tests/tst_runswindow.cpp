@@ -1,3 +1,4 @@
+#include "Crc32.h"
 #include "DigitMemo.h"
 #include "LedIndicator.h"
 #include "RunNumberFormat.h"
@@ -61,6 +62,41 @@ void VerifyResetIdle(WindowFixture &fixture, int workers)
     QVERIFY(!Running(fixture));
 }
 
+// The four controls of a column whose tooltips, and accessible descriptions, tell of its run.
+QList<QWidget *> ColumnControls(const WindowFixture &fixture, int slot)
+{
+    return {fixture.child<QWidget>(QStringLiteral("JvLED%1").arg(slot)),
+            fixture.child<QWidget>(QStringLiteral("Label%1").arg(slot + 4)),
+            fixture.child<QWidget>(QStringLiteral("Memo%1").arg(slot)),
+            fixture.child<QWidget>(QStringLiteral("Label%1").arg(slot))};
+}
+
+// The LED's description starts with its status.
+QString Described(QWidget *control, const QString &text)
+{
+    auto *led = qobject_cast<LedIndicator *>(control);
+    if (!led)
+        return text;
+    const QString status = led->status() ? QStringLiteral("an") : QStringLiteral("aus");
+    return text.isEmpty() ? status : status + QStringLiteral(", ") + text;
+}
+
+void VerifyColumnTells(const WindowFixture &fixture, int slot, const QString &text)
+{
+    for (QWidget *control : ColumnControls(fixture, slot)) {
+        QCOMPARE(control->toolTip(), text);
+        QCOMPARE(control->accessibleDescription(), Described(control, text));
+    }
+}
+
+// A processor that miscalculates: the engine's result with one decimal changed.
+void ComputeOneDigitWrong(PiEngine &engine, std::int32_t n, std::string &digits)
+{
+    engine.ComputePi(n, digits);
+    char &decimal = digits[static_cast<std::size_t>(n) / 2 + 2];
+    decimal = decimal == '0' ? '1' : '0';
+}
+
 } // namespace
 
 class TestRunsWindow : public QObject
@@ -83,6 +119,11 @@ private slots:
     void startWaitsForCancelledWorkerBeforeResetting();
     void quickStartStopCyclesEndConsistent();
     void closeDuringRunEndsWorkers();
+    void columnTellsProgressWhileRunning();
+    void offeredCountResultIsChecked_data();
+    void offeredCountResultIsChecked();
+    void otherCountsCheckedByAgreement_data();
+    void otherCountsCheckedByAgreement();
 };
 
 void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone_data()
@@ -361,6 +402,114 @@ void TestRunsWindow::closeDuringRunEndsWorkers()
     // Destroying the window waited for its workers: nothing is left to report into it.
     QCoreApplication::processEvents();
     QVERIFY(fixture.errors.isEmpty());
+}
+
+void TestRunsWindow::columnTellsProgressWhileRunning()
+{
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(100'000);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture));
+    // Percent only at first, then with the time left; the same on every control of both columns.
+    const QRegularExpression progress(QStringLiteral("^(\\d+) %( – noch etwa .+)?$"));
+    auto *led = fixture.child<LedIndicator>("JvLED1");
+    QTRY_VERIFY_WITH_TIMEOUT(progress.match(led->toolTip()).captured(1).toInt() > 0, 60000);
+    for (int k = 1; k <= 2; ++k)
+        for (QWidget *control : ColumnControls(fixture, k)) {
+            QVERIFY2(progress.match(control->toolTip()).hasMatch(), qPrintable(control->toolTip()));
+            QCOMPARE(control->accessibleDescription(), Described(control, control->toolTip()));
+        }
+    // The labels, memos and status bar say what they said before.
+    QCOMPARE(fixture.child<QLabel>("Label1")->text(), QStringLiteral("...rechne..."));
+    QCOMPARE(fixture.child<DigitMemo>("Memo1")->toPlainText(), QString());
+    QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
+
+    window.Button6Click();
+    LetWorkersEnd(window);
+    for (int k = 1; k <= 2; ++k)
+        VerifyColumnTells(fixture, k, QString());
+}
+
+void TestRunsWindow::offeredCountResultIsChecked_data()
+{
+    QTest::addColumn<bool>("miscalculates");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("right") << false << "Ergebnis geprüft: alle Stellen richtig.";
+    QTest::newRow("one decimal wrong")
+        << true
+        << "Ergebnis falsch: Prüfsumme 2940059114 erwartet. Der Prozessor hat sich verrechnet.";
+}
+
+void TestRunsWindow::offeredCountResultIsChecked()
+{
+    QFETCH(bool, miscalculates);
+    QFETCH(QString, verdict);
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    if (miscalculates)
+        window.workerSlot(1).setCompute(ComputeOneDigitWrong);
+    fixture.child<QSpinBox>("edit1")->setValue(8192);
+    window.Button3Click();
+    // 8192 decimals take seconds under a sanitizer.
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone[0], 120000);
+    VerifyColumnTells(fixture, 1, verdict);
+    auto *led = fixture.child<LedIndicator>("JvLED1");
+    QVERIFY(!led->active());
+    QCOMPARE(led->currentColor(), miscalculates ? QColor(0xFF0000) : QColor(0x00FF00));
+    // The result itself shows as it always does, wrong or not.
+    const QString digits = fixture.child<DigitMemo>("Memo1")->toPlainText();
+    QCOMPARE(digits.size(), 8194);
+    QVERIFY(fixture.child<QLabel>("Label1")->text().endsWith(QStringLiteral("\r\nCrc32 : ") +
+                                                             QString::number(Crc32OfText(digits))));
+    QVERIFY(window.statusPanelText(2).startsWith(QStringLiteral("Gewichteter Wert: ")));
+
+    // The next START takes the verdict back with the result.
+    window.workerSlot(1).setCompute(
+        [](PiEngine &engine, std::int32_t n, std::string &out) { engine.ComputePi(n, out); });
+    fixture.child<QSpinBox>("edit1")->setValue(LongRun);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(led->toolTip().endsWith(QStringLiteral(" %")));
+    window.Button6Click();
+    LetWorkersEnd(window);
+    VerifyColumnTells(fixture, 1, QString());
+    QVERIFY(led->status());
+}
+
+void TestRunsWindow::otherCountsCheckedByAgreement_data()
+{
+    QTest::addColumn<int>("wrongSlot"); // 0: none
+    QTest::newRow("all four agree") << 0;
+    QTest::newRow("slot 3 miscalculates") << 3;
+}
+
+void TestRunsWindow::otherCountsCheckedByAgreement()
+{
+    QFETCH(int, wrongSlot);
+    WindowFixture fixture(4);
+    TMainPI &window = fixture.show();
+    if (wrongSlot > 0)
+        window.workerSlot(wrongSlot).setCompute(ComputeOneDigitWrong);
+    fixture.child<QSpinBox>("edit1")->setValue(1000);
+    window.Button3Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[3], 120000);
+    const QString right =
+        fixture.child<DigitMemo>(wrongSlot == 1 ? "Memo2" : "Memo1")->toPlainText();
+    for (int k = 1; k <= 4; ++k) {
+        auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
+        if (k == wrongSlot) {
+            VerifyColumnTells(fixture, k,
+                              QStringLiteral("Ergebnis falsch: Prüfsumme %1 erwartet. Der "
+                                             "Prozessor hat sich verrechnet.")
+                                  .arg(Crc32OfText(right)));
+            QCOMPARE(led->currentColor(), QColor(0xFF0000));
+        } else {
+            // Agreement proves no digit right, so it claims nothing.
+            VerifyColumnTells(fixture, k, QString());
+            QCOMPARE(led->currentColor(), QColor(0x00FF00));
+        }
+    }
 }
 
 QTEST_MAIN(TestRunsWindow)

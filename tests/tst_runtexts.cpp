@@ -1,4 +1,5 @@
 #include "Crc32.h"
+#include "ProgressText.h"
 #include "ResultLabel.h"
 #include "RunNumberFormat.h"
 #include "RunSummary.h"
@@ -17,6 +18,8 @@ private slots:
     void resultLabel();
     void summary_data();
     void summary();
+    void progressText_data();
+    void progressText();
 };
 
 void TestRunTexts::crc32_data()
@@ -130,6 +133,43 @@ void TestRunTexts::summary()
     QCOMPARE(summary->text.has_value(), !text.isNull());
     QCOMPARE(summary->text.value_or(QString()), text);
     QVERIFY(!SummarizeRun(-1, {true, true, true, true}, {}, {1, 1, 1, 1}));
+}
+
+void TestRunTexts::progressText_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing done yet") << 0.0 << qint64(5000) << "0 %";
+    QTest::newRow("estimate not yet steady") << 0.5 << qint64(1999) << "50 %";
+    QTest::newRow("steady from two seconds") << 0.5 << qint64(2000) << "50 % – noch etwa 2 s";
+    QTest::newRow("percent rounded down") << 0.379 << qint64(1000) << "37 %";
+    QTest::newRow("minutes and seconds")
+        << 0.37 << qint64(147'000) << "37 % – noch etwa 4 min 11 s";
+    QTest::newRow("part of a second left counts as one")
+        << 0.999 << qint64(100'000) << "99 % – noch etwa 1 s";
+    QTest::newRow("59.5 s rounds up to a minute")
+        << 0.5 << qint64(59'500) << "50 % – noch etwa 1 min";
+    QTest::newRow("whole minutes without seconds")
+        << 0.25 << qint64(60'000) << "25 % – noch etwa 3 min";
+    QTest::newRow("just under an hour")
+        << 0.5 << qint64(3'599'000) << "50 % – noch etwa 59 min 59 s";
+    QTest::newRow("an hour on: hours and minutes, rounded up")
+        << 0.5 << qint64(3'601'000) << "50 % – noch etwa 1 h 1 min";
+    QTest::newRow("whole hours") << 0.2 << qint64(1'800'000) << "20 % – noch etwa 2 h";
+    QTest::newRow("a day and more stays in hours")
+        << 0.01 << qint64(3'600'000) << "1 % – noch etwa 99 h";
+    QTest::newRow("29 passes of 100") << 29.0 / 100 << qint64(1000) << "29 %";
+    QTest::newRow("done") << 1.0 << qint64(500'000) << "100 %";
+    QTest::newRow("out of range clamps") << 1.5 << qint64(500'000) << "100 %";
+}
+
+void TestRunTexts::progressText()
+{
+    QFETCH(double, fraction);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, text);
+    QCOMPARE(ProgressText(fraction, elapsedMs), text);
 }
 
 QTEST_GUILESS_MAIN(TestRunTexts)

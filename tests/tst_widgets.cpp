@@ -95,6 +95,13 @@ void TestWidgets::ledShowsColourOfStatus()
     QCOMPARE(image.pixelColor(0, 0), Backdrop);
     QCOMPARE(image.pixelColor(16, 16), Backdrop);
     QCOMPARE(led->accessibleDescription(), status ? QStringLiteral("an") : QStringLiteral("aus"));
+    // What the lamp's tooltip tells follows its status in the description.
+    led->setToolTip(QStringLiteral("37 %"));
+    QCOMPARE(led->accessibleDescription(),
+             status ? QStringLiteral("an, 37 %") : QStringLiteral("aus, 37 %"));
+    led->setStatus(!status);
+    QCOMPARE(led->accessibleDescription(),
+             status ? QStringLiteral("aus, 37 %") : QStringLiteral("an, 37 %"));
 }
 
 void TestWidgets::ledOnColourSetWhileOffShowsAtNextOn()

@@ -1,0 +1,86 @@
+#include "ResultCheck.h"
+
+#include "Crc32.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The offered counts, 8192 · 2^i. Each gives pi cut after n decimals, so each entry is the CRC-32
+// of pi's first n decimals behind "3.", which an independent pi confirms (tests/tst_resultcheck).
+// At 262,144 the last decimal is a nine the engine still held when the passes ended and wrote
+// as 9 without a later pass to carry into it; there it happens to be pi's own digit.
+constexpr std::array<std::pair<std::int32_t, quint32>, 8> KnownResults = {{
+    {8'192, 2'940'059'114u},
+    {16'384, 324'888'618u},
+    {32'768, 3'646'875'562u},
+    {65'536, 2'066'358'276u},
+    {131'072, 145'593'514u},
+    {262'144, 1'092'013'106u},
+    {524'288, 2'896'586'667u},
+    {1'048'576, 1'725'989'308u},
+}};
+
+} // namespace
+
+std::optional<quint32> KnownCrc32(std::int32_t digitCount)
+{
+    const auto known = std::find_if(KnownResults.begin(), KnownResults.end(),
+                                    [&](const auto &entry) { return entry.first == digitCount; });
+    if (known == KnownResults.end())
+        return std::nullopt;
+    return known->second;
+}
+
+ResultVerdict CheckAgainstKnown(std::int32_t digitCount, quint32 crc)
+{
+    const std::optional<quint32> known = KnownCrc32(digitCount);
+    if (!known)
+        return {};
+    if (crc == *known)
+        return {ResultVerdict::Kind::Correct};
+    return {ResultVerdict::Kind::Wrong, *known};
+}
+
+std::array<ResultVerdict, 4> CheckAgreement(const std::array<std::optional<quint32>, 4> &crcs)
+{
+    std::array<ResultVerdict, 4> verdicts{};
+    for (std::size_t k = 0; k < crcs.size(); ++k) {
+        if (!crcs[k])
+            continue;
+        // The value most of the other workers got; among equally common ones the lowest slot's.
+        std::optional<quint32> expected;
+        std::ptrdiff_t expectedVotes = 0;
+        for (std::size_t j = 0; j < crcs.size(); ++j) {
+            if (j == k || !crcs[j])
+                continue;
+            const std::ptrdiff_t votes =
+                std::count_if(crcs.begin(), crcs.end(),
+                              [&](const auto &other) { return other == crcs[j]; }) -
+                (crcs[k] == crcs[j] ? 1 : 0);
+            if (votes > expectedVotes) {
+                expected = crcs[j];
+                expectedVotes = votes;
+            }
+        }
+        if (expected && *expected != *crcs[k])
+            verdicts[k] = {ResultVerdict::Kind::Wrong, *expected};
+    }
+    return verdicts;
+}
+
+QString VerdictText(const ResultVerdict &verdict)
+{
+    switch (verdict.kind) {
+    case ResultVerdict::Kind::Correct:
+        return QStringLiteral("Ergebnis geprüft: alle Stellen richtig.");
+    case ResultVerdict::Kind::Wrong:
+        return QStringLiteral("Ergebnis falsch: Prüfsumme %1 erwartet. Der Prozessor hat sich "
+                              "verrechnet.")
+            .arg(Crc32Text(verdict.expectedCrc));
+    case ResultVerdict::Kind::Unchecked:
+        break;
+    }
+    return {};
+}
