@@ -293,16 +293,17 @@ void TMainPI::SetRunning(bool running)
     Button6->setEnabled(running);
 }
 
-void TMainPI::ShowSummary()
+bool TMainPI::ShowSummary()
 {
     const auto summary =
         SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
     if (!summary)
-        return;
+        return false;
     if (summary->allStartedDone)
         SetRunning(false);
     // With every used slot failed there is no mean: the panel shows the blank of a reset.
     setStatusPanelText(2, summary->text.value_or(QStringLiteral(" ")));
+    return summary->allStartedDone;
 }
 
 void TMainPI::Button3Click()
@@ -418,10 +419,7 @@ void TMainPI::completeRun(int index)
         return;
     WorkerDone[index] = true;
     WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
-    ShowSummary();
-    const auto summary =
-        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
-    const bool runOver = summary && summary->allStartedDone;
+    const bool runOver = ShowSummary();
     checkResult(index, runOver);
     if (runOver)
         endProgress();

@@ -31,7 +31,8 @@ public:
 
     void ResetDisplay();
     void SetRunning(bool running);
-    void ShowSummary();
+    // Returns whether every started slot is done.
+    bool ShowSummary();
 
     // Command and selector handlers, named after their control and event.
     void Button1Click();
