@@ -8,6 +8,10 @@
 #include "Avx512Kernel.h"
 #define NOLVAK_X86_KERNELS 1
 #endif
+#if defined(__aarch64__)
+#include "NeonKernel.h"
+#define NOLVAK_ARM_KERNELS 1
+#endif
 
 #include <algorithm>
 
@@ -18,6 +22,9 @@ namespace {
 constexpr std::int64_t PortableGroupCells = 18'000'000;
 constexpr std::int64_t Avx2GroupCells = 100'000'000;
 constexpr std::int64_t Avx512GroupCells = 320'000'000;
+// Not measured on an ARM machine: the inner step's instructions on a core with two 128-bit FMA
+// pipes, such as a Cortex-A76 at 2.4 GHz, come to about 1.5 · 10^9 cell updates a second.
+constexpr std::int64_t NeonGroupCells = 50'000'000;
 
 // The most passes, in whole multiples of lanes, that a group of at most groupCells cell
 // updates, maxPasses passes and passesLeft passes holds; at least one multiple of lanes.
@@ -48,10 +55,15 @@ static_assert(Avx512Kernel::MaxPasses + Avx512Kernel::Lanes <= SpigotKernels::Pa
 static_assert(Avx2Kernel::MaxPasses + Avx2Kernel::Lanes <= SpigotKernels::PadBelow);
 static_assert(Avx2Kernel::MaxPasses + Avx2Kernel::Lanes <= SpigotKernels::PadAbove);
 #endif
+#ifdef NOLVAK_ARM_KERNELS
+static_assert(NeonKernel::MaxPasses <= SpigotKernels::MaxGroupPasses);
+static_assert(NeonKernel::MaxPasses + NeonKernel::Lanes <= SpigotKernels::PadBelow);
+static_assert(NeonKernel::MaxPasses + NeonKernel::Lanes <= SpigotKernels::PadAbove);
+#endif
 
 SpigotKernel SpigotKernels::Best()
 {
-    for (const SpigotKernel kernel : {SpigotKernel::Avx512, SpigotKernel::Avx2})
+    for (const SpigotKernel kernel : {SpigotKernel::Neon, SpigotKernel::Avx512, SpigotKernel::Avx2})
         if (Supported(kernel))
             return kernel;
     return SpigotKernel::Portable;
@@ -73,6 +85,12 @@ bool SpigotKernels::Supported(SpigotKernel kernel)
     case SpigotKernel::Avx512:
         return false;
 #endif
+    case SpigotKernel::Neon:
+#ifdef NOLVAK_ARM_KERNELS
+        return true;
+#else
+        return false;
+#endif
     }
     return false;
 }
@@ -88,6 +106,8 @@ const char *SpigotKernels::Name(SpigotKernel kernel)
         return "avx2";
     case SpigotKernel::Avx512:
         return "avx512";
+    case SpigotKernel::Neon:
+        return "neon";
     }
     return "";
 }
@@ -122,6 +142,18 @@ int SpigotKernels::RunGroup(SpigotKernel kernel, std::uint32_t *cells, std::int3
 #else
     case SpigotKernel::Avx2:
     case SpigotKernel::Avx512:
+        break;
+#endif
+#ifdef NOLVAK_ARM_KERNELS
+    case SpigotKernel::Neon:
+        if (const int passes = GroupPasses(NeonGroupCells, NeonKernel::Lanes, NeonKernel::MaxPasses,
+                                           count, passesLeft)) {
+            NeonKernel::Run(cells, count, passes, digits);
+            return passes;
+        }
+        return RunPortable(cells, count, passesLeft, digits);
+#else
+    case SpigotKernel::Neon:
         break;
 #endif
     }

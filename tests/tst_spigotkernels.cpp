@@ -16,7 +16,8 @@ namespace {
 std::vector<SpigotKernel> FastKernels()
 {
     std::vector<SpigotKernel> kernels;
-    for (const SpigotKernel k : {SpigotKernel::Portable, SpigotKernel::Avx2, SpigotKernel::Avx512})
+    for (const SpigotKernel k :
+         {SpigotKernel::Portable, SpigotKernel::Avx2, SpigotKernel::Avx512, SpigotKernel::Neon})
         if (SpigotKernels::Supported(k))
             kernels.push_back(k);
     return kernels;

@@ -1,0 +1,82 @@
+#include "NeonKernel.h"
+
+#include "SystolicPasses.h"
+
+#include <arm_neon.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// The exactness argument of SpigotKernels holds as it stands: AArch64 double precision is IEEE
+// binary64 with round-to-nearest unless a program changes FPCR (nothing here does, and flush to
+// zero cannot touch these values, which are integers or reciprocals of at most 2^33), FMLA and
+// FMLS round once, and FRINTM is an exact floor.
+struct Neon
+{
+    using Vec = float64x2_t;
+    static constexpr int Lanes = 2;
+
+    static Vec Set1(double x) { return vdupq_n_f64(x); }
+    static Vec LaneIndex()
+    {
+        constexpr double index[Lanes] = {0, 1};
+        return vld1q_f64(index);
+    }
+    static Vec Add(Vec a, Vec b) { return vaddq_f64(a, b); }
+    static Vec Mul(Vec a, Vec b) { return vmulq_f64(a, b); }
+    static Vec Div(Vec a, Vec b) { return vdivq_f64(a, b); }
+    static Vec Fma(Vec a, Vec b, Vec c) { return vfmaq_f64(c, a, b); }
+    static Vec Fnma(Vec a, Vec b, Vec c) { return vfmsq_f64(c, a, b); }
+    static Vec Floor(Vec a) { return vrndmq_f64(a); }
+    // a < b ? yes : no, lane by lane.
+    static Vec IfLess(Vec a, Vec b, Vec yes, Vec no) { return vbslq_f64(vcltq_f64(a, b), yes, no); }
+
+    // Lanes S to 1 of lo followed by lanes 0 to S − 1 of hi.
+    template <int S> static Vec Shifted(Vec hi, Vec lo)
+    {
+        if constexpr (S == 0)
+            return lo;
+        else
+            return vextq_f64(lo, hi, 1);
+    }
+    // Lane 0 takes lo's last lane, lane 1 hi's lane 0: one EXT, with nothing to share between
+    // neighbours as the four-lane rotation is.
+    static Vec HandedOn(Vec hi, Vec lo) { return vextq_f64(lo, hi, 1); }
+    // Lane 0 takes lane S of fresh, lane 1 rem's lane 0.
+    template <int S> static Vec FedWith(Vec rem, Vec fresh)
+    {
+        if constexpr (S == 0)
+            return vzip1q_f64(fresh, rem);
+        else
+            return vextq_f64(fresh, rem, 1);
+    }
+
+    // Cells and remainders are below 2^32, so the conversions are exact both ways.
+    static Vec LoadCells(const std::uint32_t *cells)
+    {
+        return vcvtq_f64_u64(vmovl_u32(vld1_u32(cells)));
+    }
+    static void StoreCells(std::uint32_t *cells, Vec v)
+    {
+        vst1_u32(cells, vmovn_u64(vcvtq_u64_f64(v)));
+    }
+    static void Store(double *to, Vec v) { vst1q_f64(to, v); }
+};
+
+template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
+{
+    return std::array{&SystolicPasses<Neon>::Run<static_cast<int>(K) + 1>...};
+}
+
+} // namespace
+
+static_assert(NeonKernel::Lanes == Neon::Lanes);
+
+void NeonKernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
+{
+    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
+    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
+}
