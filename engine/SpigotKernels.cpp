@@ -20,11 +20,15 @@ namespace {
 // Cell updates one group may take: about 35 ms of the kernel's work on the machines we measure,
 // so that a stop request waits no longer even at the largest offered count.
 constexpr std::int64_t PortableGroupCells = 18'000'000;
+#ifdef NOLVAK_X86_KERNELS
 constexpr std::int64_t Avx2GroupCells = 100'000'000;
 constexpr std::int64_t Avx512GroupCells = 320'000'000;
+#endif
+#ifdef NOLVAK_ARM_KERNELS
 // Not measured on an ARM machine: the inner step's instructions on a core with two 128-bit FMA
-// pipes, such as a Cortex-A76 at 2.4 GHz, come to about 1.5 · 10^9 cell updates a second.
+// pipes, such as a Cortex-A76 at 2.4 GHz, come to about 1.4 · 10^9 cell updates a second.
 constexpr std::int64_t NeonGroupCells = 50'000'000;
+#endif
 
 // The most passes, in whole multiples of lanes, that a group of at most groupCells cell
 // updates, maxPasses passes and passesLeft passes holds; at least one multiple of lanes.
