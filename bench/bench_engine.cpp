@@ -228,16 +228,14 @@ int main(int argc, char **argv)
     const SpigotKernel best = SpigotKernels::Best();
     for (const std::int32_t n : {8192, 32768, 131072})
         for (const int workers : {1, 2})
-            for (const SpigotKernel kernel : {SpigotKernel::Reference, SpigotKernel::Portable,
-                                              SpigotKernel::Avx2, SpigotKernel::Avx512})
-                if (SpigotKernels::Supported(kernel))
-                    benchmark::RegisterBenchmark(Name("Passes", kernel, n, workers).c_str(),
-                                                 BM_Passes, kernel, n, workers)
-                        ->UseManualTime()
-                        ->Unit(benchmark::kMillisecond)
-                        ->Iterations(3)
-                        ->Repetitions(3)
-                        ->ReportAggregatesOnly(true);
+            for (const SpigotKernel kernel : SpigotKernels::Runnable())
+                benchmark::RegisterBenchmark(Name("Passes", kernel, n, workers).c_str(), BM_Passes,
+                                             kernel, n, workers)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3)
+                    ->Repetitions(3)
+                    ->ReportAggregatesOnly(true);
 
     // The program's own figure: a worker's run of 32,768 decimals against the straightforward
     // sweep's, which takes many seconds and is run once.

@@ -1,24 +1,20 @@
-#include "Avx2Kernel.h"
+#include "SystolicKernel.h"
 
-// Everything from outside that the kernel code uses is included before the target region, so that
-// only the code written here is compiled for AVX2.
+// Everything from outside that the kernel code uses is included before the target region.
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+NOLVAK_TARGET_BEGIN("avx2,fma")
 
 #include "SystolicPasses.h"
 
-namespace {
-
-struct Avx2
+template <> struct SystolicVectors<Avx2>
 {
     using Vec = __m256d;
-    static constexpr int Lanes = 4;
 
     static Vec Set1(double x) { return _mm256_set1_pd(x); }
     static Vec LaneIndex() { return _mm256_set_pd(3, 2, 1, 0); }
@@ -71,25 +67,6 @@ struct Avx2
     static void Store(double *to, Vec v) { _mm256_store_pd(to, v); }
 };
 
-template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
-{
-    return std::array{&SystolicPasses<Avx2>::Run<static_cast<int>(K) + 1>...};
-}
+template class SystolicKernel<Avx2>;
 
-} // namespace
-
-static_assert(Avx2Kernel::Lanes == Avx2::Lanes);
-
-void Avx2Kernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
-{
-    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
-    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
-}
-
-#pragma GCC pop_options
-
-bool Avx2Kernel::Supported()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
+NOLVAK_TARGET_END

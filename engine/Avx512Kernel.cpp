@@ -1,26 +1,22 @@
-#include "Avx512Kernel.h"
+#include "SystolicKernel.h"
 
-// Everything from outside that the kernel code uses is included before the target region, so that
-// only the code written here is compiled for AVX-512.
+// Everything from outside that the kernel code uses is included before the target region.
 #include <immintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
-#pragma GCC push_options
-#pragma GCC target("avx512f")
+NOLVAK_TARGET_BEGIN("avx512f")
 
 #include "SystolicPasses.h"
 
-namespace {
-
 // The zero-masking forms with an all-ones mask cost nothing and keep GCC 12 from warning about
 // the undefined pass-through operands in its own headers.
-struct Avx512
+template <> struct SystolicVectors<Avx512>
 {
     using Vec = __m512d;
-    static constexpr int Lanes = 8;
     static constexpr __mmask8 All = 0xFF;
 
     static Vec Set1(double x) { return _mm512_set1_pd(x); }
@@ -51,7 +47,8 @@ struct Avx512
     // Lane 0 takes lane S of fresh, lane j rem's lane j − 1.
     template <int S> static Vec FedWith(Vec rem, Vec fresh)
     {
-        return _mm512_permutex2var_pd(rem, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, Lanes + S), fresh);
+        return _mm512_permutex2var_pd(rem, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, Avx512::Lanes + S),
+                                      fresh);
     }
 
     static Vec LoadCells(const std::uint32_t *cells)
@@ -66,25 +63,6 @@ struct Avx512
     static void Store(double *to, Vec v) { _mm512_store_pd(to, v); }
 };
 
-template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
-{
-    return std::array{&SystolicPasses<Avx512>::Run<static_cast<int>(K) + 1>...};
-}
+template class SystolicKernel<Avx512>;
 
-} // namespace
-
-static_assert(Avx512Kernel::Lanes == Avx512::Lanes);
-
-void Avx512Kernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
-{
-    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
-    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
-}
-
-#pragma GCC pop_options
-
-bool Avx512Kernel::Supported()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
-}
+NOLVAK_TARGET_END

@@ -18,10 +18,8 @@ public:
     {
         return static_cast<T *>(::operator new (Rounded(n), std::align_val_t{LineSize}));
     }
-    void deallocate(T *p, std::size_t n)
-    {
-        ::operator delete (p, Rounded(n), std::align_val_t{LineSize});
-    }
+    // Unsized: Clang before 19 declares the sized forms only under -fsized-deallocation.
+    void deallocate(T *p, std::size_t) { ::operator delete (p, std::align_val_t{LineSize}); }
 
     template <typename U> bool operator==(const CacheLineAllocator<U> &) const { return true; }
 

@@ -1,28 +1,25 @@
-#include "NeonKernel.h"
+#include "SystolicKernel.h"
+
+// Everything from outside that the kernel code uses is included first. NEON is part of the
+// baseline of 64-bit ARM, so this source needs no target region.
+#include <arm_neon.h>
+
+#include <cstdint>
 
 #include "SystolicPasses.h"
 
-#include <arm_neon.h>
-
-#include <array>
-#include <cstdint>
-#include <utility>
-
-namespace {
-
 // The exactness argument of SpigotKernels holds as it stands: AArch64 double precision is IEEE
-// binary64 with round-to-nearest unless a program changes FPCR (nothing here does, and flush to
-// zero cannot touch these values, which are integers or reciprocals of at most 2^33), FMLA and
-// FMLS round once, and FRINTM is an exact floor.
-struct Neon
+// binary64, rounding to nearest unless a program changes FPCR (nothing here does, and flushing
+// subnormals cannot touch these values, integers below 2^33 and reciprocals of them); FMLA and
+// FMLS round once, as a fused multiply-add must, and FRINTM is an exact floor.
+template <> struct SystolicVectors<Neon>
 {
     using Vec = float64x2_t;
-    static constexpr int Lanes = 2;
 
     static Vec Set1(double x) { return vdupq_n_f64(x); }
     static Vec LaneIndex()
     {
-        constexpr double index[Lanes] = {0, 1};
+        constexpr double index[] = {0, 1};
         return vld1q_f64(index);
     }
     static Vec Add(Vec a, Vec b) { return vaddq_f64(a, b); }
@@ -42,8 +39,7 @@ struct Neon
         else
             return vextq_f64(lo, hi, 1);
     }
-    // Lane 0 takes lo's last lane, lane 1 hi's lane 0: one EXT, with nothing to share between
-    // neighbours as the four-lane rotation is.
+    // Lane 0 takes lo's last lane, lane 1 hi's lane 0: a single EXT.
     static Vec HandedOn(Vec hi, Vec lo) { return vextq_f64(lo, hi, 1); }
     // Lane 0 takes lane S of fresh, lane 1 rem's lane 0.
     template <int S> static Vec FedWith(Vec rem, Vec fresh)
@@ -54,7 +50,7 @@ struct Neon
             return vextq_f64(fresh, rem, 1);
     }
 
-    // Cells and remainders are below 2^32, so the conversions are exact both ways.
+    // Cells and remainders are below 2^32, so both conversions are exact.
     static Vec LoadCells(const std::uint32_t *cells)
     {
         return vcvtq_f64_u64(vmovl_u32(vld1_u32(cells)));
@@ -66,17 +62,4 @@ struct Neon
     static void Store(double *to, Vec v) { vst1q_f64(to, v); }
 };
 
-template <std::size_t... K> constexpr auto RunsByVectors(std::index_sequence<K...>)
-{
-    return std::array{&SystolicPasses<Neon>::Run<static_cast<int>(K) + 1>...};
-}
-
-} // namespace
-
-static_assert(NeonKernel::Lanes == Neon::Lanes);
-
-void NeonKernel::Run(std::uint32_t *cells, std::int32_t count, int passes, std::uint8_t *digits)
-{
-    static constexpr auto runs = RunsByVectors(std::make_index_sequence<MaxVectors>());
-    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
-}
+template class SystolicKernel<Neon>;

@@ -56,18 +56,6 @@ void PiEngine::ComputePi(std::int32_t n, std::string &result)
     result.assign(DigitBuffer.data(), DigitBuffer.size());
 }
 
-std::uint32_t PiEngine::SpigotStep(std::uint32_t *cells, std::int32_t count)
-{
-    std::uint32_t carry = 0;
-    for (std::uint32_t i = static_cast<std::uint32_t>(count); i >= 1; --i) {
-        const std::uint32_t x = 10 * cells[i] + carry * i;
-        const std::uint32_t divisor = 2 * i - 1;
-        cells[i] = x % divisor;
-        carry = x / divisor;
-    }
-    return carry;
-}
-
 void PiEngine::InitDigits(std::int32_t count)
 {
     DigitBuffer.resize(static_cast<std::size_t>(count) + 2);

@@ -31,11 +31,6 @@ public:
     // Throws std::out_of_range for n outside 1..MaxDigits; std::bad_alloc passes through.
     void ComputePi(std::int32_t n, std::string &result);
 
-    // One pass over cells[1..count]: multiplies the mixed-radix value by ten and returns the
-    // integer brought down to cell 1 (cell 1 itself is left at 0). The straightforward sweep that
-    // every kernel reproduces.
-    static std::uint32_t SpigotStep(std::uint32_t *cells, std::int32_t count);
-
     // A stop request, from any thread at any time. It stays in force until the owner clears it
     // before the next run, so a stop that lands while a run is still being set up is not lost.
     std::atomic<bool> StopFlag{false};

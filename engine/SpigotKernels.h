@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The ways of running spigot passes. Reference is the straightforward sweep, one pass at a time;
 // the others overlap many passes as a wavefront and give exactly the same cells and decimals.
+// A kernel that the processor architecture lacks is never supported.
 enum class SpigotKernel
 {
     Reference,
@@ -14,11 +16,12 @@ enum class SpigotKernel
 };
 
 // Runs a group of consecutive passes over the remainder array with one kernel, and picks the
-// fastest kernel the processor offers.
+// fastest kernel the processor offers, from one table of the kernels built for this processor
+// architecture.
 //
-// Each pass sweeps cells count down to 1 exactly as PiEngine::SpigotStep does and then keeps the
-// integer it brought down modulo 10 in cell 1, as ComputePi does; the group leaves every cell as
-// that sequence of passes would and reports each pass's decimal, 0 to 10.
+// Each pass sweeps cells count down to 1 exactly as ReferenceKernel::SpigotStep does and then keeps
+// the integer it brought down modulo 10 in cell 1, as ComputePi does; the group leaves every cell
+// as that sequence of passes would and reports each pass's decimal, 0 to 10.
 //
 // The vector kernels compute in double precision. Every x = 10·r + c·i stays below 2^32 (see
 // PiEngine::MaxDigits), so products and sums are exact, and the quotient is floor(x·m) with m at
@@ -37,17 +40,19 @@ public:
     static constexpr std::int32_t PadBelow = MaxGroupPasses + 16;
     static constexpr std::int32_t PadAbove = MaxGroupPasses + 16;
 
-    // The fastest kernel this processor runs: AVX-512, AVX2 or portable on x86, NEON on 64-bit
-    // ARM, else portable.
+    // The fastest kernel this processor runs: AVX-512, AVX2 or portable on x86-64, NEON on 64-bit
+    // ARM.
     static SpigotKernel Best();
     static bool Supported(SpigotKernel kernel);
     static const char *Name(SpigotKernel kernel);
+    // Every kernel this processor runs, the reference first, the fastest last.
+    static std::vector<SpigotKernel> Runnable();
 
-    // Runs between 1 and passesLeft passes over cells[1..count], the padding around them zero,
-    // writes their decimals to digits and returns how many passes it ran. A group is as large as
-    // the kernel runs well but stays within a bounded number of cell updates, which bounds how
-    // long a stop request waits. Kernels that run passes in whole vectors hand a remainder too
-    // small for a vector to the portable kernel.
+    // Runs between 1 and passesLeft passes with a supported kernel over cells[1..count], the
+    // padding around them zero, writes their decimals to digits and returns how many passes it
+    // ran. A group is as large as the kernel runs well but stays within a bounded number of cell
+    // updates, which bounds how long a stop request waits. Kernels that run passes in whole
+    // vectors hand a remainder too small for a vector to the portable kernel.
     static int RunGroup(SpigotKernel kernel, std::uint32_t *cells, std::int32_t count,
                         std::int64_t passesLeft, std::uint8_t *digits);
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SystolicKernel.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -15,19 +18,30 @@
 // unchanged (weight 1, divisor 1) and the remainders stay zero, so the pipeline fills and drains
 // without a separate path.
 //
-// Simd holds the vector type and its operations for one instruction set. This header belongs
-// inside a kernel source's target region, instantiated with a type local to that source, so that
-// the code is compiled for that instruction set and stays private to the source.
-template <typename Simd> class SystolicPasses
+// This header belongs inside the target region of an instruction set's source (SystolicKernel.h),
+// which specialises SystolicVectors for its Isa and instantiates SystolicKernel<Isa>, so that all
+// of this code is compiled for that instruction set and for no other.
+
+// The vector type Vec of instruction set Isa and its operations.
+template <typename Isa> struct SystolicVectors;
+
+template <typename Isa> class SystolicPasses
 {
 public:
+    using Simd = SystolicVectors<Isa>;
     using Vec = typename Simd::Vec;
-    static constexpr int Lanes = Simd::Lanes;
+    static constexpr int Lanes = Isa::Lanes;
 
     // Runs Lanes·K passes over cells[1..count] with at least Lanes·(K + 1) zero cells below cell 0
     // and above cell count; digits receives their decimals.
     template <int K>
     static void Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits);
+
+    // One entry point for each number of vectors, 1 to MaxVectors.
+    template <std::size_t... K> static constexpr auto RunsByVectors(std::index_sequence<K...>)
+    {
+        return std::array{&Run<static_cast<int>(K) + 1>...};
+    }
 
 private:
     // Table entries kept at once: the K entries a block's steps read and the next block's,
@@ -81,10 +95,11 @@ private:
     }
 
     // One step with lane 0 at cell Lanes·b + S. From the last vector down, so that each vector
-    // takes its neighbour's remainders from the previous step.
+    // takes its neighbour's remainders from the previous step. Steps and blocks are always
+    // inlined: Clang otherwise keeps the larger ones apart and passes the vectors through memory.
     template <int K, int S>
-    static void Step(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K], Vec fresh,
-                     Vec &done)
+    [[gnu::always_inline]] static void
+    Step(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K], Vec fresh, Vec &done)
     {
         const Vec ten = Simd::Set1(10.0);
 #pragma GCC unroll 16
@@ -100,8 +115,9 @@ private:
     }
 
     template <int K, std::size_t... Step>
-    static void Block(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K],
-                      Vec fresh, Vec &done, std::index_sequence<Step...>)
+    [[gnu::always_inline]] static void Block(Vec (&rem)[K], Vec (&carry)[K],
+                                             const TableEntry *const (&entry)[K], Vec fresh,
+                                             Vec &done, std::index_sequence<Step...>)
     {
         (SystolicPasses::Step<K, Lanes - 1 - static_cast<int>(Step)>(rem, carry, entry, fresh,
                                                                      done),
@@ -109,9 +125,9 @@ private:
     }
 };
 
-template <typename Simd>
+template <typename Isa>
 template <int K>
-void SystolicPasses<Simd>::Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits)
+void SystolicPasses<Isa>::Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits)
 {
     static_assert(K < RingSize);
     constexpr int Passes = Lanes * K;
@@ -157,4 +173,13 @@ void SystolicPasses<Simd>::Run(std::uint32_t *cells, std::int32_t count, std::ui
         for (int j = 0; j < Lanes; ++j)
             digits[Lanes * v + j] = static_cast<std::uint8_t>(lanes[j]);
     }
+}
+
+template <typename Isa>
+void SystolicKernel<Isa>::Run(std::uint32_t *cells, std::int32_t count, int passes,
+                              std::uint8_t *digits)
+{
+    static constexpr auto runs =
+        SystolicPasses<Isa>::RunsByVectors(std::make_index_sequence<MaxVectors>());
+    runs[static_cast<std::size_t>(passes / Lanes) - 1](cells, count, digits);
 }

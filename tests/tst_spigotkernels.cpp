@@ -1,9 +1,11 @@
 #include "PiEngine.h"
 #include "PiReference.h"
+#include "ReferenceKernel.h"
 #include "SpigotKernels.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <future>
@@ -15,11 +17,8 @@ namespace {
 // The kernels that can be tested here besides the reference: the portable one on every machine.
 std::vector<SpigotKernel> FastKernels()
 {
-    std::vector<SpigotKernel> kernels;
-    for (const SpigotKernel k :
-         {SpigotKernel::Portable, SpigotKernel::Avx2, SpigotKernel::Avx512, SpigotKernel::Neon})
-        if (SpigotKernels::Supported(k))
-            kernels.push_back(k);
+    std::vector<SpigotKernel> kernels = SpigotKernels::Runnable();
+    kernels.erase(std::find(kernels.begin(), kernels.end(), SpigotKernel::Reference));
     return kernels;
 }
 
@@ -55,6 +54,7 @@ class TestSpigotKernels : public QObject
 
 private slots:
     void initTestCase();
+    void bestIsTheExpectedKernel();
     void groupsLeaveTheReferenceCells_data();
     void groupsLeaveTheReferenceCells();
     void everyCountUpTo2000MatchesReference_data();
@@ -80,6 +80,16 @@ void TestSpigotKernels::initTestCase()
     Reference.resize(2001);
     for (int n = 1; n <= 2000; ++n)
         Reference[n] = Compute(SpigotKernel::Reference, n);
+}
+
+// The kernel a processor should get, named by NOLVAK_EXPECTED_KERNEL, which CI sets when it runs
+// this test on emulated processors of known instruction sets.
+void TestSpigotKernels::bestIsTheExpectedKernel()
+{
+    const QByteArray expected = qgetenv("NOLVAK_EXPECTED_KERNEL");
+    if (expected.isEmpty())
+        QSKIP("NOLVAK_EXPECTED_KERNEL names no kernel");
+    QCOMPARE(QByteArray(SpigotKernels::Name(SpigotKernels::Best())), expected);
 }
 
 void TestSpigotKernels::addKernelRows()
@@ -135,7 +145,7 @@ void TestSpigotKernels::groupsLeaveTheReferenceCells()
             SpigotKernels::RunGroup(kernel, fast.Cells(), count, passes - p, digits.data());
         QVERIFY(group >= 1 && group <= passes - p);
         for (int g = 0; g < group; ++g) {
-            const std::uint32_t q = PiEngine::SpigotStep(slow.Cells(), count);
+            const std::uint32_t q = ReferenceKernel::SpigotStep(slow.Cells(), count);
             slow.Cells()[1] = q % 10;
             QCOMPARE(digits[g], static_cast<std::uint8_t>(q / 10));
         }
