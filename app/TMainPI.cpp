@@ -1,9 +1,10 @@
 #include "TMainPI.h"
 
 #include "BevelLine.h"
+#include "DigitCount.h"
 #include "DigitMemo.h"
-#include "LedIndicator.h"
-#include "LineBreak.h"
+#include "PlaceWidget.h"
+#include "ResultColumn.h"
 #include "RunParameters.h"
 #include "RunSummary.h"
 #include "ShadowLabel.h"
@@ -24,29 +25,12 @@ namespace {
 
 const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
 const QString Version = QStringLiteral("v1.01");
-const QColor Lime(0x00, 0xFF, 0x00);
-const QColor Grey(0x80, 0x80, 0x80);
-constexpr int ColumnPitch = 152;
 
 // Applies what the workers queued and repaints. User input waits until the running handler has
 // returned, so that a click cannot start a run in the middle of STOP.
 void HandlePendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-QString Placeholder()
-{
-    return QStringLiteral("...") + LineBreak + QStringLiteral("..");
-}
-
-template <typename Widget>
-Widget *Place(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
 }
 
 // The hidden start commands of the slots sit outside the client area; the user never reaches them.
@@ -140,7 +124,7 @@ void TMainPI::buildControls()
     // The digit-count holder lies under its selector and is never seen.
     edit1 = Place<QSpinBox>(this, QStringLiteral("edit1"), {312, 68, 97, 21});
     edit1->setRange(MinimumDigitCount, MaximumDigitCount);
-    edit1->setValue(8192);
+    edit1->setValue(DefaultDigitCount);
     edit1->setButtonSymbols(QAbstractSpinBox::NoButtons);
     edit1->setAlignment(Qt::AlignCenter);
     edit1->setFrame(false);
@@ -170,31 +154,11 @@ void TMainPI::buildControls()
 
 void TMainPI::buildColumns()
 {
-    constexpr std::array blinkIntervals = {511, 523, 500, 508};
     QWidget *previousInTabOrder = Pisets;
     for (int k = 0; k < 4; ++k) {
-        const int left = k * ColumnPitch;
-        const QString slot = QString::number(k + 1);
-        Column &column = m_columns[k];
-
-        column.led =
-            Place<LedIndicator>(this, QStringLiteral("JvLED") + slot, {6 + left, 102, 17, 17});
-        column.led->setInterval(blinkIntervals[k]);
-
-        column.caption = Place<QLabel>(this, QStringLiteral("Label") + QString::number(k + 5),
-                                       {24 + left, 103, 107, 13});
-        column.caption->setText(QStringLiteral("Ergebniss (Prozess %1):").arg(slot));
-
-        column.memo =
-            Place<DigitMemo>(this, QStringLiteral("Memo") + slot, {8 + left, 120, 145, 292});
-        column.memo->setHideSelection(k != 0);
-        setTabOrder(previousInTabOrder, column.memo);
-        previousInTabOrder = column.memo;
-
-        column.result = Place<QLabel>(this, QStringLiteral("Label") + slot, {8 + left, 414, 0, 0});
-
-        column.slot = new WorkerSlot(k + 1, *this, this);
-        column.slot->setObjectName(QStringLiteral("IdThreadComponent") + slot);
+        m_columns[k] = new ResultColumn(k + 1, *this, WorkerElapsedMs[k]);
+        setTabOrder(previousInTabOrder, m_columns[k]->memo());
+        previousInTabOrder = m_columns[k]->memo();
     }
 }
 
@@ -241,12 +205,18 @@ void TMainPI::wireEvents()
     connect(ComboBox1, &QComboBox::activated, this, &TMainPI::ComboBox1Change);
     connect(ComboBox2, &QComboBox::activated, this, &TMainPI::ComboBox2Change);
     connect(Pisets, &QComboBox::activated, this, &TMainPI::PisetsChange);
+    const std::array notices = {
+        &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
+        &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
+    for (int k = 0; k < 4; ++k) {
+        connect(m_columns[k], &ResultColumn::runStarted, this, [this] { SetRunning(true); });
+        connect(&m_columns[k]->slot(), &WorkerSlot::terminated, this, notices[k]);
+    }
 }
 
 void TMainPI::FormCreate()
 {
-    FormStorage1.setIniFileName(
-        QDir(m_services.settingsDirectory()).filePath(QStringLiteral("Nolvak.cfg")));
+    FormStorage1.setLocation(SettingsLocation::Find(m_services.executableDirectory()));
     ResetDisplay();
     m_programTitle = windowTitle() + m_statusPanels[0]->text();
     const SystemFacts facts = m_services.readSystemFacts();
@@ -296,14 +266,15 @@ void TMainPI::Label10DblClick()
 void TMainPI::ResetDisplay()
 {
     setStatusPanelText(2, QStringLiteral(" "));
-    for (const Column &column : m_columns)
-        setResultText(column.result, QString());
+    for (ResultColumn *column : m_columns)
+        column->clearResult();
     repaint();
-    for (const Column &column : m_columns)
-        setResultText(column.result, Placeholder());
-    for (const Column &column : m_columns)
-        column.memo->clear();
+    for (ResultColumn *column : m_columns)
+        column->showPlaceholder();
+    for (ResultColumn *column : m_columns)
+        column->clearMemo();
     WorkerDone.fill(false);
+    WorkerFailed.fill(false);
     repaint();
 }
 
@@ -317,48 +288,55 @@ void TMainPI::SetRunning(bool running)
 
 void TMainPI::ShowSummary()
 {
-    const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerElapsedMs);
+    const auto summary =
+        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
     if (!summary)
         return;
     if (summary->allStartedDone)
         SetRunning(false);
-    setStatusPanelText(2, summary->text);
+    // With every used slot failed there is no mean: the panel shows the blank of a reset.
+    setStatusPanelText(2, summary->text.value_or(QStringLiteral(" ")));
 }
 
 void TMainPI::Button3Click()
 {
+    // A slot whose cancelled worker is still ending waits for it, handling events; the slots that
+    // are already started would show their runs meanwhile, and a later reset of this START would
+    // wipe them. So every wait comes first, and the resets all come before any worker's effect.
+    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
+    for (int k = 0; k < workers; ++k)
+        m_columns[k]->slot().waitForEndingWorker();
     ResetDisplay();
     const std::array startCommands = {&TMainPI::Button1Click, &TMainPI::Button2Click,
                                       &TMainPI::Button4Click, &TMainPI::Button5Click};
-    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
     for (int k = 0; k < workers; ++k)
         (this->*startCommands[k])();
 }
 
 void TMainPI::Button1Click()
 {
-    startSlot(1);
+    startSlot(*m_columns[0]);
 }
 
 void TMainPI::Button2Click()
 {
-    startSlot(2);
+    startSlot(*m_columns[1]);
 }
 
 void TMainPI::Button4Click()
 {
-    startSlot(3);
+    startSlot(*m_columns[2]);
 }
 
 void TMainPI::Button5Click()
 {
-    startSlot(4);
+    startSlot(*m_columns[3]);
 }
 
 void TMainPI::Button6Click()
 {
-    for (const Column &column : m_columns)
-        column.slot->cancelRun();
+    for (ResultColumn *column : m_columns)
+        column->slot().cancelRun();
     HandlePendingEvents();
     QThread::msleep(22);
     ResetDisplay();
@@ -370,12 +348,8 @@ void TMainPI::Button6Click()
         HandlePendingEvents();
         QThread::msleep(1);
         setStatusPanelText(2, QString());
-        for (const Column &column : m_columns)
-            setResultText(column.result, Placeholder());
-        for (const Column &column : m_columns)
-            column.led->setColorOn(Grey);
-        for (const Column &column : m_columns)
-            column.led->repaint();
+        for (ResultColumn *column : m_columns)
+            column->holdStopped();
     }
     ComboBox1Change();
 }
@@ -386,21 +360,15 @@ void TMainPI::ComboBox1Change()
     const int workers = WorkersOfEntry(ComboBox1->currentIndex());
     if (workers == 0)
         return;
-    for (int k = 0; k < 4; ++k) {
-        m_columns[k].result->setEnabled(k < workers);
-        m_columns[k].memo->setEnabled(k < workers);
-    }
     for (int k = 0; k < 4; ++k)
-        m_columns[k].caption->setEnabled(k < workers);
-    for (int k = 0; k < 4; ++k)
-        m_columns[k].led->setColorOn(k < workers ? Lime : Grey);
+        m_columns[k]->setInUse(k < workers);
 }
 
 void TMainPI::ComboBox2Change()
 {
     if (const auto level = PriorityOfEntry(ComboBox2->currentIndex()))
-        for (const Column &column : m_columns)
-            column.slot->setPriority(*level);
+        for (ResultColumn *column : m_columns)
+            column->slot().setPriority(*level);
 }
 
 void TMainPI::PisetsChange()
@@ -411,33 +379,37 @@ void TMainPI::PisetsChange()
 
 void TMainPI::IdThreadComponent1Terminate()
 {
-    completeSlot(1);
+    completeRun(0);
 }
 
 void TMainPI::IdThreadComponent2Terminate()
 {
-    completeSlot(2);
+    completeRun(1);
 }
 
 void TMainPI::IdThreadComponent3Terminate()
 {
-    completeSlot(3);
+    completeRun(2);
 }
 
 void TMainPI::IdThreadComponent4Terminate()
 {
-    completeSlot(4);
+    completeRun(3);
 }
 
-void TMainPI::startSlot(int slot)
+void TMainPI::startSlot(ResultColumn &column)
 {
     ResetDisplay();
-    m_columns[slot - 1].slot->start(edit1->value());
+    column.slot().start(edit1->value());
 }
 
-void TMainPI::completeSlot(int slot)
+void TMainPI::completeRun(int index)
 {
-    WorkerDone[slot - 1] = true;
+    // A cancelled run sets no flag and brings no summary.
+    if (m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Cancelled)
+        return;
+    WorkerDone[index] = true;
+    WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     ShowSummary();
 }
 
@@ -448,7 +420,7 @@ QString TMainPI::statusPanelText(int panel) const
 
 WorkerSlot &TMainPI::workerSlot(int slot) const
 {
-    return *m_columns.at(slot - 1).slot;
+    return m_columns.at(slot - 1)->slot();
 }
 
 void TMainPI::setStatusPanelText(int panel, const QString &text)
@@ -456,49 +428,12 @@ void TMainPI::setStatusPanelText(int panel, const QString &text)
     m_statusPanels.at(panel)->setText(text);
 }
 
-void TMainPI::setResultText(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->adjustSize();
-}
-
 void TMainPI::stopWorkers()
 {
-    for (const Column &column : m_columns)
-        column.slot->cancelRun();
-    for (const Column &column : m_columns)
-        column.slot->waitForEnd();
-}
-
-void TMainPI::runBegins(int slot)
-{
-    const Column &column = m_columns[slot - 1];
-    SetRunning(true);
-    column.memo->clear();
-    setResultText(column.result, QStringLiteral("...rechne..."));
-    column.led->setActive(true);
-}
-
-void TMainPI::showResult(int slot, const QString &digits, const QString &label)
-{
-    const Column &column = m_columns[slot - 1];
-    column.memo->setPlainText(digits);
-    setResultText(column.result, label);
-}
-
-void TMainPI::runEnds(int slot, double elapsedMs)
-{
-    WorkerElapsedMs[slot - 1] = elapsedMs;
-    const Column &column = m_columns[slot - 1];
-    column.led->setActive(false);
-    column.led->setStatus(true);
-}
-
-void TMainPI::completed(int slot, bool cancelled)
-{
-    // A cancelled run sets no flag and brings no summary.
-    if (!cancelled)
-        completeSlot(slot);
+    for (ResultColumn *column : m_columns)
+        column->slot().cancelRun();
+    for (ResultColumn *column : m_columns)
+        column->slot().waitForEnd();
 }
 
 StoredControls TMainPI::storedControls() const

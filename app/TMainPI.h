@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FormStorage.h"
-#include "SlotDisplay.h"
 #include "WindowServices.h"
 
 #include <QWidget>
@@ -9,19 +8,18 @@
 #include <array>
 
 class BevelLine;
-class DigitMemo;
-class LedIndicator;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class QStatusBar;
+class ResultColumn;
 class ShadowLabel;
 class WorkerSlot;
 
 // The one window of the program: banner, command row, four result columns and the status bar.
 // Its handlers stay thin; the work lies with the worker slots, the engine and the environment.
-class TMainPI : public QWidget, private SlotDisplay
+class TMainPI : public QWidget
 {
     Q_OBJECT
 
@@ -57,6 +55,7 @@ public:
 
     // The shared state of the runs, indexed by slot - 1.
     std::array<bool, 4> WorkerDone{};
+    std::array<bool, 4> WorkerFailed{}; // set with WorkerDone for a failed run
     std::array<double, 4> WorkerElapsedMs{};
 
 protected:
@@ -65,36 +64,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // One worker slot's column of the window.
-    struct Column
-    {
-        LedIndicator *led = nullptr;
-        QLabel *caption = nullptr;
-        DigitMemo *memo = nullptr;
-        QLabel *result = nullptr;
-        WorkerSlot *slot = nullptr;
-    };
-
     void buildControls();
     void buildColumns();
     void buildStatusBar();
     void wireEvents();
     void FormCreate();
     void FormShow();
-    void startSlot(int slot);
-    void completeSlot(int slot);
+    void startSlot(ResultColumn &column);
+    void completeRun(int index);
     void setStatusPanelText(int panel, const QString &text);
-    void setResultText(QLabel *label, const QString &text);
     void stopWorkers();
     StoredControls storedControls() const;
     void RestoreSettings();
     void SaveSettings();
-
-    // SlotDisplay: what the workers show, applied here on the UI thread.
-    void runBegins(int slot) override;
-    void showResult(int slot, const QString &digits, const QString &label) override;
-    void runEnds(int slot, double elapsedMs) override;
-    void completed(int slot, bool cancelled) override;
 
     WindowServices m_services;
     QString m_programTitle;
@@ -117,5 +99,5 @@ private:
     QComboBox *ComboBox1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     std::array<QLabel *, 5> m_statusPanels{};
-    std::array<Column, 4> m_columns{};
+    std::array<ResultColumn *, 4> m_columns{};
 };

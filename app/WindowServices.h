@@ -13,8 +13,8 @@ struct WindowServices
     std::function<void(const QUrl &)> openUrl = OpenWithDesktop;
     std::function<SystemFacts()> readSystemFacts = [] { return ReadSystemFacts(); };
     std::function<void(const QString &caption, const QString &text)> showError = ShowErrorBox;
-    // Where the settings file lives: beside the executable.
-    std::function<QString()> settingsDirectory = ExecutableDirectory;
+    // The folder the settings file is looked for in first.
+    std::function<QString()> executableDirectory = ExecutableDirectory;
 
     static void OpenWithDesktop(const QUrl &url);
     static void ShowErrorBox(const QString &caption, const QString &text);

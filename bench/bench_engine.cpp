@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <latch>
 #include <limits>
 #include <memory>
@@ -215,6 +216,45 @@ void BM_StopDelay(benchmark::State &state, int workerCount)
     state.counters["longest_cpu_ms"] = longestCpu * 1e3;
 }
 
+// One table of every kernel this processor runs against the straightforward sweep, one worker at
+// n = 32,768: each repetition measures the reference and then every kernel for about 0.2 s each;
+// the table gives the medians of the repetitions' ns per cell update and of their ratios, so that
+// a moment of load on a shared machine shifts neither figure much.
+void PrintKernelTable()
+{
+    constexpr std::int32_t n = 32768;
+    constexpr int repetitions = 5;
+    const std::vector<SpigotKernel> kernels = SpigotKernels::Runnable();
+    std::vector<WorkerArray> workers(1, WorkerArray(n));
+    std::vector<std::int64_t> passes;
+    for (const SpigotKernel kernel : kernels)
+        passes.push_back(PassesFor(workers, kernel, 0.2));
+
+    std::vector<std::vector<double>> ns(kernels.size());
+    std::vector<std::vector<double>> ratios(kernels.size());
+    for (int r = 0; r < repetitions; ++r) {
+        std::vector<double> rates;
+        for (std::size_t k = 0; k < kernels.size(); ++k)
+            rates.push_back(RunAtOnce(workers, kernels[k], passes[k]).CpuNsPerCell);
+        for (std::size_t k = 0; k < kernels.size(); ++k) {
+            ns[k].push_back(rates[k]);
+            ratios[k].push_back(rates.front() / rates[k]);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("Kernels against the straightforward sweep, n = %d, one worker, processor time,\n"
+                "medians of %d repetitions:\n%-10s %12s %12s\n",
+                n, repetitions, "kernel", "ns/cell", "x reference");
+    for (std::size_t k = 0; k < kernels.size(); ++k)
+        std::printf("%-10s %12.4f %12.2f\n", SpigotKernels::Name(kernels[k]), median(ns[k]),
+                    median(ratios[k]));
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 std::string Name(const char *what, SpigotKernel kernel, std::int32_t n, int workers)
 {
     return std::string(what) + "/" + SpigotKernels::Name(kernel) + "/n:" + std::to_string(n) +
@@ -257,6 +297,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    PrintKernelTable();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

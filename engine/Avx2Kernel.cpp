@@ -19,14 +19,11 @@ template <> struct SystolicVectors<Avx2>
     static Vec Set1(double x) { return _mm256_set1_pd(x); }
     static Vec LaneIndex() { return _mm256_set_pd(3, 2, 1, 0); }
     static Vec Add(Vec a, Vec b) { return _mm256_add_pd(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm256_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm256_mul_pd(a, b); }
     static Vec Div(Vec a, Vec b) { return _mm256_div_pd(a, b); }
     static Vec Fma(Vec a, Vec b, Vec c) { return _mm256_fmadd_pd(a, b, c); }
     static Vec Fnma(Vec a, Vec b, Vec c) { return _mm256_fnmadd_pd(a, b, c); }
-    static Vec Floor(Vec a)
-    {
-        return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    }
     // a < b ? yes : no, lane by lane.
     static Vec IfLess(Vec a, Vec b, Vec yes, Vec no)
     {
@@ -60,9 +57,10 @@ template <> struct SystolicVectors<Avx2>
     {
         return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cells)));
     }
+    // Rounded to the nearest integer.
     static void StoreCells(std::uint32_t *cells, Vec v)
     {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells), _mm256_cvttpd_epi32(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells), _mm256_cvtpd_epi32(v));
     }
     static void Store(double *to, Vec v) { _mm256_store_pd(to, v); }
 };

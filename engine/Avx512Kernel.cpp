@@ -22,14 +22,11 @@ template <> struct SystolicVectors<Avx512>
     static Vec Set1(double x) { return _mm512_set1_pd(x); }
     static Vec LaneIndex() { return _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0); }
     static Vec Add(Vec a, Vec b) { return _mm512_add_pd(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm512_sub_pd(a, b); }
     static Vec Mul(Vec a, Vec b) { return _mm512_mul_pd(a, b); }
     static Vec Div(Vec a, Vec b) { return _mm512_div_pd(a, b); }
     static Vec Fma(Vec a, Vec b, Vec c) { return _mm512_fmadd_pd(a, b, c); }
     static Vec Fnma(Vec a, Vec b, Vec c) { return _mm512_fnmadd_pd(a, b, c); }
-    static Vec Floor(Vec a)
-    {
-        return _mm512_maskz_roundscale_pd(All, a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    }
     // a < b ? yes : no, lane by lane.
     static Vec IfLess(Vec a, Vec b, Vec yes, Vec no)
     {
@@ -56,9 +53,10 @@ template <> struct SystolicVectors<Avx512>
         return _mm512_maskz_cvtepu32_pd(
             All, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells)));
     }
+    // Rounded to the nearest integer.
     static void StoreCells(std::uint32_t *cells, Vec v)
     {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells), _mm512_maskz_cvttpd_epu32(All, v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells), _mm512_maskz_cvtpd_epu32(All, v));
     }
     static void Store(double *to, Vec v) { _mm512_store_pd(to, v); }
 };

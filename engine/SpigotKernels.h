@@ -24,10 +24,12 @@ enum class SpigotKernel
 // as that sequence of passes would and reports each pass's decimal, 0 to 10.
 //
 // The vector kernels compute in double precision. Every x = 10·r + c·i stays below 2^32 (see
-// PiEngine::MaxDigits), so products and sums are exact, and the quotient is floor(x·m) with m at
-// least 1/d and below (1 + 2^-49)/d. For x = k·d + f with 0 <= f < d, x·m lies in [k, k + 1 − 1/d
-// + (k + 1)·2^-49); as (k + 1)·d <= x + d < 2^33, that is below k + 1 by almost 1/d, far more than
-// rounding the product can bridge, and the remainder x − q·d is exact in one fused multiply-add.
+// PiEngine::MaxDigits), so the sums and products of whole and half numbers they form are exact.
+// The quotient x div d is taken as round((x − h)·m) with h = (d − 1)/2 and m the double nearest
+// 1/d: for x = k·d + f with 0 <= f < d, (x − h)/d lies within (d − 1)/(2d) of k, 1/(2d) inside
+// half a unit, and m's relative error, below 2^-53, moves the product by less than x·2^-53/d, far
+// less. The fused multiply-add (x − h)·m + 1.5·2^52 rounds once, to a whole number since doubles
+// there are whole, so subtracting 1.5·2^52 leaves k exactly, and the remainder x − k·d is exact.
 // So these kernels are exact for every count the engine accepts, and no range of counts falls
 // back to the straightforward sweep.
 class SpigotKernels

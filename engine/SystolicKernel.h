@@ -18,12 +18,13 @@ public:
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-// AVX2 with FMA: four passes a vector, six vectors, as many as the sixteen registers hold with
-// the temporaries.
+// AVX2 with FMA: four passes a vector, seven vectors. A step's chain of dependent operations
+// takes about 20 cycles, which seven vectors' work covers better than the six that the sixteen
+// registers hold without spilling.
 struct Avx2
 {
     static constexpr int Lanes = 4;
-    static constexpr int MaxVectors = 6;
+    static constexpr int MaxVectors = 7;
 };
 extern template class SystolicKernel<Avx2>;
 

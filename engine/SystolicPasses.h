@@ -12,10 +12,13 @@
 // one lane on, to the next pass at the same cell, while each carry stays in its lane for the cell
 // below. The array is read once for the group's first pass and written once by its last.
 //
-// The arithmetic is in double precision and exact (see SpigotKernels). Cell 1 divides by 10,
-// which keeps the integer part modulo 10 and yields the decimal as the carry; cells below 1 and
-// above count are the array's zero padding, where the factors make a pass hand its carry on
-// unchanged (weight 1, divisor 1) and the remainders stay zero, so the pipeline fills and drains
+// The arithmetic is in double precision and exact (see SpigotKernels). A remainder r of cell i
+// travels as u = 10·r − h with h = (d − 1)/2 for the cell's divisor d, so that a step is five
+// operations: x − h = c·i + u; the quotient q = round((x − h)/d), taken by adding and subtracting
+// 1.5·2^52; and the next u = 10·(x − h) + 9·h − 10·d·q. Cell 1 divides by 10 (h = 4.5), which
+// keeps the integer part modulo 10 and yields the decimal as the carry; cells below 1 and above
+// count are the array's zero padding, where the factors make a pass hand its carry on unchanged
+// (weight 1, divisor 1, h = 0) and the remainders stay zero, so the pipeline fills and drains
 // without a separate path.
 //
 // This header belongs inside the target region of an instruction set's source (SystolicKernel.h),
@@ -48,12 +51,15 @@ private:
     // filled meanwhile; a power of two makes the slot a mask.
     static constexpr int RingSize = 16;
 
-    // Weight i of the carry, divisor and a reciprocal of it, for Lanes consecutive cells.
+    // For Lanes consecutive cells: weight i of the carry, the reciprocal of divisor d, 10·d, h
+    // and 9·h.
     struct CellFactors
     {
         Vec Weight;
-        Vec Divisor;
         Vec Reciprocal;
+        Vec TenDivisors;
+        Vec Half;
+        Vec NineHalves;
     };
 
     // Entry of block b: for each shift s, the factors of cells Lanes·b + s onwards. A vector
@@ -62,22 +68,28 @@ private:
     struct alignas(sizeof(Vec)) TableEntry
     {
         Vec Weight[Lanes];
-        Vec Divisor[Lanes];
         Vec Reciprocal[Lanes];
+        Vec TenDivisors[Lanes];
+        Vec NineHalves[Lanes];
     };
 
-    static CellFactors FactorsOfBlock(std::int64_t block)
+    static CellFactors FactorsOfBlock(std::int64_t block, std::int32_t count)
     {
+        const Vec zero = Simd::Set1(0.0);
         const Vec one = Simd::Set1(1.0);
+        const Vec two = Simd::Set1(2.0);
         const Vec cell =
             Simd::Add(Simd::Set1(static_cast<double>(Lanes * block)), Simd::LaneIndex());
         const Vec weight = Simd::IfLess(cell, one, one, cell);
-        const Vec odd = Simd::Fma(cell, Simd::Set1(2.0), Simd::Set1(-1.0));
-        const Vec divisor = Simd::IfLess(
-            cell, one, one, Simd::IfLess(cell, Simd::Set1(2.0), Simd::Set1(10.0), odd));
-        // At least 1/d and within 2^-49 of it.
-        const Vec reciprocal = Simd::Mul(Simd::Div(one, divisor), Simd::Set1(1.0 + 0x1p-50));
-        return {weight, divisor, reciprocal};
+        const Vec odd = Simd::Fma(cell, two, Simd::Set1(-1.0));
+        const Vec divisor =
+            Simd::IfLess(cell, one, one, Simd::IfLess(cell, two, Simd::Set1(10.0), odd));
+        const Vec inside =
+            Simd::IfLess(Simd::Set1(static_cast<double>(count)), cell, zero,
+                         Simd::Mul(Simd::Add(divisor, Simd::Set1(-1.0)), Simd::Set1(0.5)));
+        const Vec half = Simd::IfLess(cell, one, zero, inside);
+        return {weight, Simd::Div(one, divisor), Simd::Mul(divisor, Simd::Set1(10.0)), half,
+                Simd::Mul(half, Simd::Set1(9.0))};
     }
 
     template <std::size_t... S>
@@ -90,8 +102,9 @@ private:
     {
         constexpr auto shifts = std::make_index_sequence<Lanes>();
         FillShifts(entry.Weight, lo.Weight, hi.Weight, shifts);
-        FillShifts(entry.Divisor, lo.Divisor, hi.Divisor, shifts);
         FillShifts(entry.Reciprocal, lo.Reciprocal, hi.Reciprocal, shifts);
+        FillShifts(entry.TenDivisors, lo.TenDivisors, hi.TenDivisors, shifts);
+        FillShifts(entry.NineHalves, lo.NineHalves, hi.NineHalves, shifts);
     }
 
     // One step with lane 0 at cell Lanes·b + S. From the last vector down, so that each vector
@@ -102,13 +115,15 @@ private:
     Step(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K], Vec fresh, Vec &done)
     {
         const Vec ten = Simd::Set1(10.0);
+        const Vec rounder = Simd::Set1(0x1.8p52);
 #pragma GCC unroll 16
         for (int v = K - 1; v >= 0; --v) {
             const Vec in = v > 0 ? Simd::HandedOn(rem[v], rem[v - 1])
                                  : Simd::template FedWith<S>(rem[0], fresh);
-            const Vec x = Simd::Fma(in, ten, Simd::Mul(carry[v], entry[v]->Weight[S]));
-            const Vec q = Simd::Floor(Simd::Mul(x, entry[v]->Reciprocal[S]));
-            rem[v] = Simd::Fnma(q, entry[v]->Divisor[S], x);
+            const Vec x = Simd::Fma(carry[v], entry[v]->Weight[S], in);
+            const Vec q = Simd::Sub(Simd::Fma(x, entry[v]->Reciprocal[S], rounder), rounder);
+            rem[v] =
+                Simd::Fnma(q, entry[v]->TenDivisors[S], Simd::Fma(x, ten, entry[v]->NineHalves[S]));
             carry[v] = q;
         }
         done = Simd::HandedOn(done, rem[K - 1]);
@@ -144,27 +159,31 @@ void SystolicPasses<Isa>::Run(std::uint32_t *cells, std::int32_t count, std::uin
     const std::int64_t bottomBlock = -K;
     // Entries are filled one block ahead of their first use, so that filling them never holds
     // up the steps.
-    CellFactors above = FactorsOfBlock(topBlock + K);
+    CellFactors above = FactorsOfBlock(topBlock + K, count);
     for (std::int64_t b = topBlock + K - 1; b >= topBlock; --b) {
-        const CellFactors here = FactorsOfBlock(b);
+        const CellFactors here = FactorsOfBlock(b, count);
         FillEntry(table[b & (RingSize - 1)], here, above);
         above = here;
     }
 
+    const Vec ten = Simd::Set1(10.0);
     for (std::int64_t b = topBlock; b >= bottomBlock; --b) {
-        const CellFactors next = FactorsOfBlock(b - 1);
+        // Pass 0 reads the block's cells as the group found them; the last pass's remainders
+        // collect in `done`, the cells Passes − 1 above.
+        const Vec fresh = Simd::Sub(Simd::Mul(Simd::LoadCells(cells + Lanes * b), ten), above.Half);
+        const CellFactors next = FactorsOfBlock(b - 1, count);
         FillEntry(table[(b - 1) & (RingSize - 1)], next, above);
         above = next;
         const TableEntry *entry[K];
         for (int v = 0; v < K; ++v)
             entry[v] = &table[(b + v) & (RingSize - 1)];
 
-        // Pass 0 reads the block's cells as the group found them; the last pass's remainders
-        // collect in `done`, the cells Passes − 1 above.
-        const Vec fresh = Simd::LoadCells(cells + Lanes * b);
         Vec done = Simd::Set1(0.0);
         Block(rem, carry, entry, fresh, done, std::make_index_sequence<Lanes>());
-        Simd::StoreCells(cells + Lanes * b + Passes - 1, done);
+        // 10·r = u + h, rounded to the nearest integer when stored.
+        const Vec tenfold =
+            Simd::Fma(entry[K - 1]->NineHalves[Lanes - 1], Simd::Set1(1.0 / 9), done);
+        Simd::StoreCells(cells + Lanes * b + Passes - 1, Simd::Mul(tenfold, Simd::Set1(0.1)));
     }
 
     for (int v = 0; v < K; ++v) {

@@ -1,6 +1,11 @@
 #include "FormStorage.h"
 
+#include "DigitCount.h"
 #include "IniFile.h"
+#include "TrimmedOfControls.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -13,17 +18,6 @@ const QString FormVersionKey = QStringLiteral("FormVersion");
 const QString Edit1Key = QStringLiteral("edit1_Value");
 const QString ComboBox2Key = QStringLiteral("ComboBox2_ItemIndex");
 const QString PisetsKey = QStringLiteral("Pisets_ItemIndex");
-
-QString trimmedOfControls(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 32)
-        ++first;
-    while (last > first && text[last - 1].unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 
 // Far beyond every int, and small enough that one more digit cannot overflow.
 constexpr qint64 Saturation = qint64(1) << 40;
@@ -76,11 +70,11 @@ StoredControls FormStorage::RestoreSettings(const StoredControls &current)
     const IniFile ini = IniFile::load(fileName).value_or(IniFile());
     const auto stored = [&ini](const QString &key, int currentValue) {
         return readInteger(
-            trimmedOfControls(ini.value(Section, key, QString::number(currentValue))));
+            TrimmedOfControls(ini.value(Section, key, QString::number(currentValue))));
     };
     if (stored(FormVersionKey, 0).value_or(0) >= 0) {
         if (const auto digits = stored(Edit1Key, current.edit1Value))
-            result.edit1Value = clampedToInt(*digits, MinDigitCount, MaxDigitCount);
+            result.edit1Value = clampedToInt(*digits, MinimumDigitCount, MaximumDigitCount);
         result.comboBox2ItemIndex =
             clampedToInt(stored(ComboBox2Key, current.comboBox2ItemIndex).value_or(0));
         result.pisetsItemIndex =
@@ -94,6 +88,8 @@ bool FormStorage::SaveSettings(const StoredControls &current)
 {
     if (!restoredFlag)
         return true;
+    if (createFolder && !QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
     auto ini = IniFile::load(fileName);
     if (!ini)
         return false;

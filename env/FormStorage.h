@@ -1,13 +1,16 @@
 #pragma once
 
+#include "DigitCount.h"
+#include "SettingsLocation.h"
+
 #include <QString>
 
 // The values of the three controls whose settings survive a restart, as the window shows them.
 struct StoredControls
 {
-    int edit1Value = 8192;      // digit count, within 5..999999999
-    int comboBox2ItemIndex = 1; // priority entry; -1 for none
-    int pisetsItemIndex = 0;    // digit-count entry; -1 for none
+    int edit1Value = DefaultDigitCount; // within MinimumDigitCount..MaximumDigitCount
+    int comboBox2ItemIndex = 1;         // priority entry; -1 for none
+    int pisetsItemIndex = 0;            // digit-count entry; -1 for none
 
     friend bool operator==(const StoredControls &, const StoredControls &) = default;
 };
@@ -23,14 +26,15 @@ struct StoredControls
 class FormStorage
 {
 public:
-    static constexpr int MinDigitCount = 5;
-    static constexpr int MaxDigitCount = 999'999'999;
-
     FormStorage() = default;
     explicit FormStorage(QString iniFileName);
 
     const QString &iniFileName() const { return fileName; }
-    void setIniFileName(const QString &iniFileName) { fileName = iniFileName; }
+    void setLocation(const SettingsLocation &location)
+    {
+        fileName = location.fileName;
+        createFolder = location.createFolder;
+    }
 
     // Clears the saved flag and returns current with the stored values applied: the digit count
     // clamped, or unchanged when its text is no integer; an index that is no integer becomes 0
@@ -40,8 +44,9 @@ public:
     StoredControls RestoreSettings(const StoredControls &current);
 
     // Writes FormVersion 0 and the three values, keeping every other line of the file, and sets
-    // the saved flag. Does nothing until a restore has run. Returns false only when the file could
-    // not be written; the file is then left as it was and the saved flag stays clear.
+    // the saved flag; first creates the file's folder when the location asks for it. Does nothing
+    // until a restore has run. Returns false only when the file could not be written; the file is
+    // then left as it was and the saved flag stays clear.
     bool SaveSettings(const StoredControls &current);
 
     bool restored() const { return restoredFlag; }
@@ -51,6 +56,7 @@ public:
 
 private:
     QString fileName;
+    bool createFolder = false;
     bool restoredFlag = false;
     bool savedFlag = false;
 };

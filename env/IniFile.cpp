@@ -4,7 +4,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
 
 bool sameName(const QByteArray &name, const QString &wanted)
 {
@@ -32,21 +38,33 @@ std::optional<QByteArray> keyName(const QByteArray &line)
     return name;
 }
 
+// A late write error (a full disk, a lost network file system) shows only here; EINVAL means the
+// file cannot be synced at all.
+bool synced(int fd)
+{
+    return fdatasync(fd) == 0 || errno == EINVAL;
+}
+
 } // namespace
 
 IniFile::IniFile(const QByteArray &content)
+    : byteOrderMark(content.startsWith(ByteOrderMark)), lines(splitLines(content))
 {
-    qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        QByteArray line = content.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(std::move(line));
-        start = end + 1;
+}
+
+std::vector<QByteArray> IniFile::splitLines(const QByteArray &content)
+{
+    std::vector<QByteArray> lines;
+    const qsizetype size = content.size();
+    qsizetype start = content.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && content[end] != '\n' && content[end] != '\r')
+            ++end;
+        lines.push_back(content.mid(start, end - start));
+        start = end + (end + 1 < size && content[end] == '\r' && content[end + 1] == '\n' ? 2 : 1);
     }
+    return lines;
 }
 
 std::optional<IniFile> IniFile::load(const QString &path)
@@ -97,7 +115,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray content;
+    QByteArray content = byteOrderMark ? ByteOrderMark : QByteArray();
     for (const QByteArray &line : lines)
         content += line + "\r\n";
     return content;
@@ -105,15 +123,30 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path) const
 {
-    // QSaveFile writes beside the target and renames only on commit, giving the new file the old
-    // one's permissions. It takes a short write (a full disk) for success, so the write goes
-    // unbuffered and its count is checked; dropping the QSaveFile uncommitted removes the
-    // temporary file.
+    // QSaveFile writes beside the target and renames only on commit; where no file can be created
+    // beside it, it writes the target in place. It takes a short write (a full disk) for success
+    // and ignores a failing sync, so the write goes unbuffered and both are checked here. Dropping
+    // the QSaveFile uncommitted removes the temporary file.
     const QByteArray content = toBytes();
+    struct stat old = {};
+    const bool exists = stat(QFile::encodeName(path).constData(), &old) == 0;
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(content) != content.size())
+    struct stat written = {};
+    if (fstat(file.handle(), &written) != 0)
+        return false;
+    if (exists && (written.st_dev != old.st_dev || written.st_ino != old.st_ino)) {
+        // The replacement takes the old file's owner where this process may give it (the
+        // superuser always, anyone their own file), then its mode, which a change of owner
+        // may have cut.
+        if (written.st_uid != old.st_uid || written.st_gid != old.st_gid)
+            static_cast<void>(fchown(file.handle(), old.st_uid, old.st_gid));
+        if (fchmod(file.handle(), old.st_mode & 07777) != 0)
+            return false;
+    }
+    if (file.write(content) != content.size() || !synced(file.handle()))
         return false;
     return file.commit();
 }

@@ -17,8 +17,13 @@ class IniFile
 {
 public:
     IniFile() = default;
-    // Lines may end with CR LF or LF alone; a last line without an end counts as a line.
+    // Lines may end with CR LF, LF alone or CR alone; a last line without an end counts as a
+    // line. A leading UTF-8 byte order mark belongs to no line and is kept for the save.
     explicit IniFile(const QByteArray &content);
+
+    // The lines of content as the constructor takes them: without a leading byte order mark and
+    // without their ends.
+    static std::vector<QByteArray> splitLines(const QByteArray &content);
 
     // A missing file gives an empty document; nullopt means the path exists but cannot be read
     // (a directory, no permission), so that a save does not replace a file it never saw.
@@ -31,11 +36,13 @@ public:
     // line of its section (after the header when it has none); a missing section goes at the end.
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    // Every line followed by CR LF.
+    // The byte order mark if the document had one, then every line followed by CR LF.
     QByteArray toBytes() const;
 
     // Writes a temporary file beside path and renames it over path, keeping an existing file's
-    // permissions; on failure the old file is left whole and false is returned.
+    // owner (where this process may set it) and mode; on failure the old file is left whole and
+    // false is returned. An existing file in a folder where no file can be created is written in
+    // place; a failure part way then leaves it damaged, since there is nowhere else to write.
     bool save(const QString &path) const;
 
 private:
@@ -48,5 +55,6 @@ private:
     std::optional<Range> findSection(const QString &section) const;
     std::optional<std::size_t> findKey(const Range &range, const QString &key) const;
 
+    bool byteOrderMark = false;
     std::vector<QByteArray> lines;
 };

@@ -7,6 +7,7 @@
 #include "KernelRelease.h"
 #include "LineBreak.h"
 #include "OsRelease.h"
+#include "TrimmedOfControls.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include "ClockMeasure.h"
@@ -91,15 +92,7 @@ QString CollapseBlanks(QString text)
 
 QString CleanFact(const QString &text)
 {
-    const QString collapsed = CollapseBlanks(text);
-    const auto isControlOrBlank = [](QChar c) { return c.unicode() <= 32; };
-    qsizetype begin = 0;
-    qsizetype end = collapsed.size();
-    while (begin < end && isControlOrBlank(collapsed[begin]))
-        ++begin;
-    while (end > begin && isControlOrBlank(collapsed[end - 1]))
-        --end;
-    return collapsed.sliced(begin, end - begin);
+    return TrimmedOfControls(CollapseBlanks(text));
 }
 
 QString FormatSystemInfo(const SystemFacts &facts)

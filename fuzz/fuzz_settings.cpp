@@ -3,10 +3,13 @@
 // - the restored digit count lies within the holder's limits;
 // - the save keeps every line that is not one of the four stored keys, in order, and adds at
 //   most a section header;
+// - a leading byte order mark stays, and none is added;
 // - what was saved reads back as saved;
 // - a second save changes no byte.
 
+#include "DigitCount.h"
 #include "FormStorage.h"
+#include "IniFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -28,24 +31,7 @@ void Require(bool holds, const char *what)
     std::abort();
 }
 
-// The lines as the reader splits them: at LF, dropping one CR before it; a last line without an
-// end counts as a line.
-std::vector<QByteArray> LinesOf(const QByteArray &content)
-{
-    std::vector<QByteArray> lines;
-    qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        QByteArray line = content.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
+const QByteArray ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
 
 bool IsStoredKeyLine(const QByteArray &line)
 {
@@ -63,7 +49,7 @@ bool IsStoredKeyLine(const QByteArray &line)
 std::vector<QByteArray> OtherLines(const QByteArray &content)
 {
     std::vector<QByteArray> lines;
-    for (QByteArray &line : LinesOf(content))
+    for (QByteArray &line : IniFile::splitLines(content))
         if (!IsStoredKeyLine(line))
             lines.push_back(std::move(line));
     return lines;
@@ -94,11 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     FormStorage storage(path);
     const StoredControls restored = storage.RestoreSettings(StoredControls{});
-    Require(restored.edit1Value >= FormStorage::MinDigitCount &&
-                restored.edit1Value <= FormStorage::MaxDigitCount,
+    Require(restored.edit1Value >= MinimumDigitCount && restored.edit1Value <= MaximumDigitCount,
             "restored digit count outside the holder's limits");
     Require(storage.SaveSettings(restored), "save failed");
     const QByteArray saved = ReadFile(path);
+    Require(saved.startsWith(ByteOrderMark) == input.startsWith(ByteOrderMark),
+            "a byte order mark was lost or added");
 
     std::vector<QByteArray> kept = OtherLines(input);
     const std::vector<QByteArray> after = OtherLines(saved);

@@ -1,5 +1,7 @@
 #include "RunParameters.h"
 
+#include "DigitCount.h"
+
 QStringList DigitCountEntries()
 {
     return {QStringLiteral("     8K Stellen"), QStringLiteral("   16K Stellen"),
@@ -12,7 +14,7 @@ std::optional<std::int32_t> DigitCountOfEntry(int index)
 {
     if (index < 0 || index >= DigitCountEntries().size())
         return std::nullopt;
-    return std::int32_t{8192} << index;
+    return DefaultDigitCount << index;
 }
 
 QStringList PriorityEntries()
@@ -56,14 +58,11 @@ int WorkersOfEntry(int index)
 
 int WorkerCountEntryFor(unsigned physicalCores)
 {
-    switch (physicalCores) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 4:
+    // The largest offered worker count that does not exceed the cores, so that every machine runs
+    // a benchmark; a count the facts could not read (0) runs one worker.
+    if (physicalCores >= 4)
         return 2;
-    default:
-        return -1;
-    }
+    if (physicalCores >= 2)
+        return 1;
+    return 0;
 }

@@ -15,12 +15,8 @@ std::optional<std::int32_t> DigitCountOfEntry(int index);
 QStringList PriorityEntries();
 std::optional<ThreadPriority> PriorityOfEntry(int index);
 
-// The limits of the digit-count holder.
-inline constexpr int MinimumDigitCount = 5;
-inline constexpr int MaximumDigitCount = 999'999'999;
-
 // The worker-count selector: entry 0 runs one worker, 1 two, 2 four; other indexes none.
 QStringList WorkerCountEntries();
 int WorkersOfEntry(int index);
-// The entry chosen from the processor's physical core count, or -1 for none.
+// The entry chosen from the processor's physical core count: the most workers it has cores for.
 int WorkerCountEntryFor(unsigned physicalCores);

@@ -9,9 +9,12 @@
 struct RunSummary
 {
     bool allStartedDone = false; // the window goes back to idle
-    QString text;                // the status bar's summary
+    // The status bar's summary: the mean over the used slots whose run has not failed; none when
+    // every one of them failed.
+    std::optional<QString> text;
 };
 
 // workerCountIndex: 0 = one worker, 1 = two, 2 = four; anything else has no summary.
 std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bool, 4> &done,
+                                       const std::array<bool, 4> &failed,
                                        const std::array<double, 4> &elapsedMs);

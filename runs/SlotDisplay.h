@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// What a worker slot shows of its run. The window implements it; every call arrives on the UI
-// thread, in the order of the run body, and before the slot's completion notice.
+// What a worker slot shows of its run: the column of the window that belongs to the slot. Every
+// call arrives on the UI thread, in the order of the run body, and before the slot's completion
+// notice.
 class SlotDisplay
 {
 public:
@@ -11,12 +12,12 @@ public:
 
     // The run begins: the window is running, the memo is cleared, the label shows that the slot
     // computes and the LED blinks.
-    virtual void runBegins(int slot) = 0;
+    virtual void runBegins() = 0;
     // The kept digits and the two-line result label.
-    virtual void showResult(int slot, const QString &digits, const QString &label) = 0;
+    virtual void showResult(const QString &digits, const QString &label) = 0;
     // The timed span is over: store its milliseconds and light the LED steadily. Arrives also for
-    // a cancelled run, never for a failed one.
-    virtual void runEnds(int slot, double elapsedMs) = 0;
-    // The completion notice. The worker waits until it has been handled.
-    virtual void completed(int slot, bool cancelled) = 0;
+    // a cancelled run, never for a failed one that is still current.
+    virtual void runEnds(double elapsedMs) = 0;
+    // The run failed: the two-line failure label, and the LED stops blinking in its off-colour.
+    virtual void runFails(const QString &label) = 0;
 };

@@ -7,20 +7,8 @@
 
 namespace {
 
-int NiceStep(ThreadPriority level)
-{
-    switch (level) {
-    case ThreadPriority::tpLowest:
-        return 10;
-    case ThreadPriority::tpLower:
-        return 5;
-    case ThreadPriority::tpNormal:
-        return 0;
-    case ThreadPriority::tpHigher:
-        return -5;
-    }
-    return 0;
-}
+constexpr int MinNice = -20;
+constexpr int MaxNice = 19;
 
 int ProcessNice()
 {
@@ -37,7 +25,20 @@ int ProcessNice()
 
 int NiceValueOf(ThreadPriority level)
 {
-    return std::clamp(ProcessNice() + NiceStep(level), -20, 19);
+    const int normal = ProcessNice();
+    switch (level) {
+    case ThreadPriority::tpLowest:
+        return std::min(normal + 10, MaxNice);
+    case ThreadPriority::tpLower:
+        // Kept below tpLowest's ceiling while there is room, so that a process started with a
+        // high nice value still runs the two levels apart.
+        return std::min(normal + 5, std::max(normal, MaxNice - 1));
+    case ThreadPriority::tpNormal:
+        return normal;
+    case ThreadPriority::tpHigher:
+        return std::max(normal - 5, MinNice);
+    }
+    return normal;
 }
 
 void ApplyThreadPriority(pid_t tid, ThreadPriority level)

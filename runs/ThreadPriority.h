@@ -12,9 +12,12 @@ enum class ThreadPriority
 };
 
 // Gives the thread tid the nice value of the level, relative to the process's own. Under Linux's
-// normal scheduler the nice value is what orders threads; where raising a thread above normal is
-// not permitted, it runs at normal.
+// normal scheduler the nice value is what orders threads. Where this process may not raise a
+// thread above normal (an ordinary user, as a rule), a thread asked for tpHigher runs at normal
+// instead; a thread already below normal then cannot be raised at all and keeps its value.
 void ApplyThreadPriority(pid_t tid, ThreadPriority level);
 
-// The nice value a level maps to, with the process's nice value as normal.
+// The nice value a level maps to, with the process's nice value as normal. The levels keep their
+// order; they fall together only where the nice range ends (19, -20) leaves them no room, so
+// under nice 19 the three lower levels are one.
 int NiceValueOf(ThreadPriority level);

@@ -1,18 +1,52 @@
 #include "WorkerSlot.h"
 
 #include "Crc32.h"
+#include "HandOver.h"
 #include "ResultLabel.h"
 #include "SlotDisplay.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEvent>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <unistd.h>
 
-WorkerSlot::WorkerSlot(int number, SlotDisplay &display, QObject *parent)
-    : QObject(parent), m_number(number), m_display(display)
+namespace {
+
+void ComputeWithEngine(PiEngine &engine, std::int32_t digitCount, std::string &digits)
+{
+    engine.ComputePi(digitCount, digits);
+}
+
+QEvent::Type EffectEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// Something a worker has the UI thread do. The worker builds it whole before posting it, so that
+// the hand-over can be marked for ThreadSanitizer after the last write.
+class EffectEvent : public QEvent
+{
+public:
+    explicit EffectEvent(std::function<void()> apply)
+        : QEvent(EffectEventType()), m_apply(std::move(apply))
+    {
+    }
+    void apply() const { m_apply(); }
+
+private:
+    std::function<void()> m_apply;
+};
+
+} // namespace
+
+WorkerSlot::WorkerSlot(SlotDisplay &display, QObject *parent)
+    : QObject(parent), m_display(display), m_compute(ComputeWithEngine)
 {
 }
 
@@ -25,15 +59,22 @@ WorkerSlot::~WorkerSlot()
 
 void WorkerSlot::start(std::int32_t digitCount)
 {
-    if (m_inRunBody && m_workerRun == m_currentRun)
+    if (hasCurrentWorkerInRunBody())
         return;
     waitForEnd();
     const std::uint64_t run = ++m_currentRun;
     m_workerRun = run;
     m_engine.StopFlag = false;
     m_inRunBody = true;
-    m_thread.reset(QThread::create([this, run, digitCount] { runBody(run, digitCount); }));
+    m_thread.reset(QThread::create(
+        [this, run, digitCount, compute = m_compute] { runBody(run, digitCount, compute); }));
     m_thread->start();
+}
+
+void WorkerSlot::waitForEndingWorker()
+{
+    if (!hasCurrentWorkerInRunBody())
+        waitForEnd();
 }
 
 void WorkerSlot::cancelRun()
@@ -52,6 +93,7 @@ void WorkerSlot::waitForEnd()
         return;
     while (!thread->wait(QDeadlineTimer(5)))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    HandOverAcquire(&m_thread);
     if (m_thread == thread)
         m_thread.reset();
 }
@@ -63,47 +105,84 @@ void WorkerSlot::setPriority(ThreadPriority level)
         ApplyThreadPriority(m_workerTid, level);
 }
 
-void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount)
+void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compute &compute)
 {
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
-    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(m_number); });
+    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(); });
+    QElapsedTimer clock;
+    clock.start();
+    QString reason;
     try {
-        QElapsedTimer clock;
-        clock.start();
         std::string digits;
-        m_engine.ComputePi(digitCount, digits);
+        compute(m_engine, digitCount, digits);
         digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
         const double elapsedMs = static_cast<double>(clock.elapsed());
 
         const QString kept = QString::fromLatin1(digits);
         const QString label = ResultLabelText(elapsedMs, Crc32OfText(kept));
         post(run, Delivery::UnlessCancelled,
-             [this, kept, label] { m_display.showResult(m_number, kept, label); });
-        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(m_number, elapsedMs); });
+             [this, kept, label] { m_display.showResult(kept, label); });
+        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+    } catch (const std::out_of_range &) {
+        reason = QStringLiteral("zu viele Stellen"); // beyond the counts the engine computes
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("zu wenig Speicher");
     } catch (...) {
-        // A failed run ends here without a word; its column keeps what it showed.
+        reason = QStringLiteral("Fehler im Rechenkern");
+    }
+    const bool failed = !reason.isNull();
+    if (failed) {
+        // Cancelled meanwhile, the run ends as every cancelled run does.
+        const double elapsedMs = static_cast<double>(clock.elapsed());
+        post(run, Delivery::Always, [this, run, label = FailureLabelText(reason), elapsedMs] {
+            if (run == m_currentRun)
+                m_display.runFails(label);
+            else
+                m_display.runEnds(elapsedMs);
+        });
     }
     m_workerTid = 0;
     m_inRunBody = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this, run] {
-            if (!m_closing)
-                m_display.completed(m_number, run != m_currentRun);
-        },
-        Qt::BlockingQueuedConnection);
+    postToUiThread([this, run, failed] {
+        if (!m_closing) {
+            m_endedRun = run != m_currentRun ? RunEnd::Cancelled
+                         : failed            ? RunEnd::Failed
+                                             : RunEnd::Completed;
+            emit terminated();
+        }
+        HandOverRelease(&m_noticeHandled);
+        m_noticeHandled.release();
+    });
+    m_noticeHandled.acquire();
+    HandOverAcquire(&m_noticeHandled);
+    // The UI thread joins this thread next (waitForEnd).
+    HandOverRelease(&m_thread);
 }
 
 void WorkerSlot::post(std::uint64_t run, Delivery delivery, std::function<void()> effect)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, run, delivery, effect = std::move(effect)] {
-            if (m_closing)
-                return;
-            if (delivery == Delivery::Always || run == m_currentRun)
-                effect();
-        },
-        Qt::QueuedConnection);
+    postToUiThread([this, run, delivery, effect = std::move(effect)] {
+        if (m_closing)
+            return;
+        if (delivery == Delivery::Always || run == m_currentRun)
+            effect();
+    });
+}
+
+void WorkerSlot::postToUiThread(std::function<void()> effect)
+{
+    auto *event = new EffectEvent(std::move(effect));
+    HandOverRelease(event);
+    QCoreApplication::postEvent(this, event);
+}
+
+bool WorkerSlot::event(QEvent *event)
+{
+    // Before the event's type is read: a worker may have built it.
+    HandOverAcquire(event);
+    if (event->type() != EffectEventType())
+        return QObject::event(event);
+    static_cast<const EffectEvent *>(event)->apply();
+    return true;
 }

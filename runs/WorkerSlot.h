@@ -10,27 +10,46 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <semaphore>
+#include <string>
 
 class SlotDisplay;
 
 // One worker slot: its thread component and its engine instance. A start runs the run body once
-// on a new worker thread; everything the worker shows travels to the UI thread as queued calls
-// tagged with the run they belong to, so that a cancelled run's late effects are dropped.
+// on a new worker thread; everything the worker shows travels to the slot's display on the UI
+// thread as posted events tagged with the run they belong to, so that a cancelled run's late
+// effects are dropped. The worker ends with the completion notice terminated(), which it waits
+// for.
 class WorkerSlot : public QObject
 {
     Q_OBJECT
 
 public:
-    WorkerSlot(int number, SlotDisplay &display, QObject *parent = nullptr);
+    // How the run whose completion notice is being handled ended.
+    enum class RunEnd
+    {
+        Completed,
+        Failed,
+        Cancelled
+    };
+
+    // The computation of a run; the engine's ComputePi unless a test holds it up or fails it.
+    using Compute =
+        std::function<void(PiEngine &engine, std::int32_t digitCount, std::string &digits)>;
+
+    explicit WorkerSlot(SlotDisplay &display, QObject *parent = nullptr);
     ~WorkerSlot() override;
 
-    int number() const { return m_number; }
     PiEngine &engine() { return m_engine; }
 
     // Starts a worker that computes digitCount decimals. Does nothing while the current run's
-    // worker is still in its run body. Waits, handling UI events, for a worker that is ending or
-    // whose run was cancelled: a cancelled engine stops within one pass.
+    // worker is still in its run body. Otherwise first waits as waitForEndingWorker() does.
     void start(std::int32_t digitCount);
+
+    // Handles UI events until a worker that start() would wait for has ended: one that is ending
+    // or whose run was cancelled (a cancelled engine stops within one pass). The effects of other
+    // slots' workers are applied meanwhile.
+    void waitForEndingWorker();
 
     // Cancels the run under way: from now on it shows nothing more and its completion notice
     // reports it as cancelled. Its engine is stopped through the engine's StopFlag.
@@ -46,6 +65,19 @@ public:
     // The kernel's id of the worker thread while it is in its run body, else 0.
     pid_t workerThreadId() const { return m_workerTid.load(); }
 
+    // Valid while terminated() is handled; Completed before the first notice.
+    RunEnd endedRun() const { return m_endedRun; }
+
+    // Takes effect at the next start.
+    void setCompute(Compute compute) { m_compute = std::move(compute); }
+
+signals:
+    // The completion notice, on the UI thread; not sent once the slot is being destroyed.
+    void terminated();
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     enum class Delivery
     {
@@ -53,17 +85,21 @@ private:
         Always
     };
 
-    void runBody(std::uint64_t run, std::int32_t digitCount);
+    bool hasCurrentWorkerInRunBody() const { return m_inRunBody && m_workerRun == m_currentRun; }
+    void runBody(std::uint64_t run, std::int32_t digitCount, const Compute &compute);
     void post(std::uint64_t run, Delivery delivery, std::function<void()> effect);
+    void postToUiThread(std::function<void()> effect);
 
-    const int m_number = 0;
     SlotDisplay &m_display;
+    Compute m_compute;
     PiEngine m_engine;
     std::shared_ptr<QThread> m_thread;
     std::atomic<bool> m_inRunBody{false};
     std::atomic<ThreadPriority> m_priority{ThreadPriority::tpLower};
     std::atomic<pid_t> m_workerTid{0};
-    std::uint64_t m_currentRun = 0; // UI thread only; cancelRun() advances it
-    std::uint64_t m_workerRun = 0;  // UI thread only: the run of the latest worker
-    bool m_closing = false;         // UI thread only: the display may be gone
+    std::binary_semaphore m_noticeHandled{0}; // the worker waits on it for its notice
+    std::uint64_t m_currentRun = 0;           // UI thread only; cancelRun() advances it
+    std::uint64_t m_workerRun = 0;            // UI thread only: the run of the latest worker
+    RunEnd m_endedRun = RunEnd::Completed;    // UI thread only
+    bool m_closing = false;                   // UI thread only: the display may be gone
 };

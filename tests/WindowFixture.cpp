@@ -15,7 +15,7 @@ WindowFixture::WindowFixture(quint8 physicalCores)
     services.showError = [this](const QString &caption, const QString &text) {
         errors << caption + QLatin1Char('\n') + text;
     };
-    services.settingsDirectory = [this] { return m_settingsDir.path(); };
+    services.executableDirectory = [this] { return m_settingsDir.path(); };
     m_window = std::make_unique<TMainPI>(services);
 }
 

@@ -141,16 +141,19 @@ void TestBadInput::extremeDigitCounts()
     if (close)
         return;
 
-    // Stopped: the reset idle window. Failed: every column keeps "...rechne..." and its blinking
-    // LED, yet every worker counts as done and the window is idle again.
+    // Stopped: the reset idle window. Failed: every column says why, its LED steadily red; every
+    // worker counts as done, the window is idle again and there is no mean to show.
     for (int k = 1; k <= 4; ++k) {
         const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
-        QCOMPARE(label, runnable ? Placeholder : QStringLiteral("...rechne..."));
+        QCOMPARE(label, runnable ? Placeholder : QStringLiteral("Fehler:\r\nzu viele Stellen"));
         QVERIFY(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText().isEmpty());
         QCOMPARE(window.WorkerDone[k - 1], !runnable);
-        QCOMPARE(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->active(),
-                 !runnable);
+        auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
+        QVERIFY(!led->active());
+        QCOMPARE(led->status(), runnable);
     }
+    QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
+    QCOMPARE(fixture.child<QSpinBox>(QStringLiteral("edit1"))->value(), digits);
     QVERIFY(start->isEnabled());
     QVERIFY(!stop->isEnabled());
 }

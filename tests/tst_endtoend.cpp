@@ -23,11 +23,14 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
 const QString ProgramTitle = QStringLiteral("Nolvak Multicore PI Calculator v1.01");
+const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // How soon the program must end after a close request during a run. A sanitizer build runs
 // several times slower and between two stop checks its engine computes for longer.
@@ -80,6 +83,13 @@ QString Run(const QString &program, const QStringList &arguments, const QString 
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The user a program started by the superuser runs as, where the test needs an ordinary user.
+std::pair<uid_t, gid_t> Nobody()
+{
+    const passwd *nobody = getpwnam("nobody");
+    return nobody ? std::pair(nobody->pw_uid, nobody->pw_gid) : std::pair(65534u, 65534u);
+}
+
 // A copy of the program with, optionally, a settings file beside it.
 struct ProgramCopy
 {
@@ -108,6 +118,7 @@ private slots:
     void closeDuringARunEndsPromptly();
     void unwritableSettingsAtClose_data();
     void unwritableSettingsAtClose();
+    void writableFileInReadOnlyFolderIsSaved();
 
 private:
     std::unique_ptr<ProgramCopy> copyProgram(const QByteArray &settings = {});
@@ -251,7 +262,7 @@ void TestEndToEnd::closeDuringARunEndsPromptly()
 void TestEndToEnd::unwritableSettingsAtClose_data()
 {
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("read-only folder") << true;
+    QTest::newRow("read-only folder and file") << true;
     QTest::newRow("folder removed while running") << false;
 }
 
@@ -262,10 +273,11 @@ void TestEndToEnd::unwritableSettingsAtClose()
     const auto copy = copyProgram(settings);
     const QString folder = copy->folder.path();
     // The superuser writes into read-only folders, so the program then runs as nobody.
-    if (readOnly)
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner |
-                                                  QFile::ReadGroup | QFile::ExeGroup |
-                                                  QFile::ReadOther | QFile::ExeOther));
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(copy->settingsFile(),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(folder, ReadOnlyFolder));
+    }
     QVERIFY(launch(*copy, readOnly && geteuid() == 0));
     const xcb_window_t window = waitForWindow(*copy, Caption);
     QVERIFY(window != 0);
@@ -293,6 +305,35 @@ void TestEndToEnd::unwritableSettingsAtClose()
     }
 }
 
+// A file the user may write is saved in place where no new file can be made beside it.
+void TestEndToEnd::writableFileInReadOnlyFolderIsSaved()
+{
+    const QByteArray saved = SettingsText(16384, 2, 1);
+    // The blanks make a completed save visible: it writes the value without them.
+    const auto copy =
+        copyProgram(QByteArray(saved).replace("edit1_Value=16384", "edit1_Value= 16384 "));
+    const QString folder = copy->folder.path();
+    const bool asNobody = geteuid() == 0;
+    if (asNobody) {
+        const auto [uid, gid] = Nobody();
+        QCOMPARE(chown(QFile::encodeName(copy->settingsFile()).constData(), uid, gid), 0);
+    }
+    QVERIFY(QFile::setPermissions(folder, ReadOnlyFolder));
+    const auto writableAgain = qScopeGuard([&folder] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    QVERIFY(launch(*copy, asNobody));
+    const xcb_window_t window = waitForWindow(*copy, Caption);
+    QVERIFY(window != 0);
+
+    // A failed save would hold the program in its error box.
+    requestClose(window);
+    QVERIFY(copy->process.waitForFinished(20000));
+    QCOMPARE(copy->process.exitCode(), 0);
+    QCOMPARE(copy->settings(), saved);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2); // nolvak and Nolvak.cfg
+}
+
 std::unique_ptr<ProgramCopy> TestEndToEnd::copyProgram(const QByteArray &settings)
 {
     auto copy = std::make_unique<ProgramCopy>();
@@ -316,10 +357,8 @@ bool TestEndToEnd::launch(ProgramCopy &copy, bool asOtherUser)
     // Sanitizer reports of the program show in the test's output.
     copy.process.setProcessChannelMode(QProcess::ForwardedChannels);
     if (asOtherUser) {
-        const passwd *nobody = getpwnam("nobody");
-        const uid_t uid = nobody ? nobody->pw_uid : 65534;
-        const gid_t gid = nobody ? nobody->pw_gid : 65534;
-        copy.process.setChildProcessModifier([uid, gid] {
+        const auto [uid, gid] = Nobody();
+        copy.process.setChildProcessModifier([uid = uid, gid = gid] {
             if (setgid(gid) != 0 || setuid(uid) != 0)
                 _exit(127);
         });

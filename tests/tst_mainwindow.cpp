@@ -48,6 +48,7 @@ private slots:
     void controlsExposeTheirTextToAccessibility();
     void workerCountFollowsPhysicalCores_data();
     void workerCountFollowsPhysicalCores();
+    void startWithoutWorkerCountStartsNothing();
     void startFillsExactlyTheColumnsInUse_data();
     void startFillsExactlyTheColumnsInUse();
 };
@@ -236,11 +237,15 @@ void TestMainWindow::workerCountFollowsPhysicalCores_data()
     QTest::addColumn<int>("cores");
     QTest::addColumn<int>("entry");
     QTest::addColumn<int>("columns");
+    QTest::newRow("0 cores: not readable") << 0 << 0 << 1;
     QTest::newRow("1 core") << 1 << 0 << 1;
     QTest::newRow("2 cores") << 2 << 1 << 2;
-    QTest::newRow("3 cores: no entry, all columns as built") << 3 << -1 << 4;
+    QTest::newRow("3 cores") << 3 << 1 << 2;
     QTest::newRow("4 cores") << 4 << 2 << 4;
-    QTest::newRow("6 cores") << 6 << -1 << 4;
+    QTest::newRow("6 cores") << 6 << 2 << 4;
+    QTest::newRow("8 cores") << 8 << 2 << 4;
+    QTest::newRow("16 cores") << 16 << 2 << 4;
+    QTest::newRow("255 cores") << 255 << 2 << 4;
 }
 
 void TestMainWindow::workerCountFollowsPhysicalCores()
@@ -249,7 +254,7 @@ void TestMainWindow::workerCountFollowsPhysicalCores()
     QFETCH(int, entry);
     QFETCH(int, columns);
     WindowFixture fixture(static_cast<quint8>(cores));
-    TMainPI &window = fixture.show();
+    fixture.show();
     auto *selector = fixture.child<QComboBox>("ComboBox1");
     QCOMPARE(selector->currentIndex(), entry);
     QVERIFY(!selector->isEnabled());
@@ -262,17 +267,21 @@ void TestMainWindow::workerCountFollowsPhysicalCores()
         QCOMPARE(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->colorOn(),
                  used ? Lime : Grey);
     }
+}
 
-    if (entry < 0) {
-        // Without a worker count START only resets the display and the window never runs.
-        window.Button3Click();
-        QTest::qWait(50);
-        QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
-        QVERIFY(!fixture.child<QPushButton>("Button6")->isEnabled());
-        QCOMPARE(fixture.child<QLabel>("Label1")->text(), Placeholder);
-        for (int k = 1; k <= 4; ++k)
-            QVERIFY(!window.workerSlot(k).isInRunBody());
-    }
+void TestMainWindow::startWithoutWorkerCountStartsNothing()
+{
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    fixture.child<QComboBox>("ComboBox1")->setCurrentIndex(-1);
+    window.ComboBox1Change();
+    window.Button3Click();
+    QTest::qWait(50);
+    QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
+    QVERIFY(!fixture.child<QPushButton>("Button6")->isEnabled());
+    QCOMPARE(fixture.child<QLabel>("Label1")->text(), Placeholder);
+    for (int k = 1; k <= 4; ++k)
+        QVERIFY(!window.workerSlot(k).isInRunBody());
 }
 
 void TestMainWindow::startFillsExactlyTheColumnsInUse_data()
@@ -281,7 +290,10 @@ void TestMainWindow::startFillsExactlyTheColumnsInUse_data()
     QTest::addColumn<int>("workers");
     QTest::newRow("1 KERN") << 1 << 1;
     QTest::newRow("2 KERNE") << 2 << 2;
+    QTest::newRow("3 cores: 2 KERNE") << 3 << 2;
     QTest::newRow("4 KERNE") << 4 << 4;
+    QTest::newRow("6 cores: 4 KERNE") << 6 << 4;
+    QTest::newRow("8 cores: 4 KERNE") << 8 << 4;
 }
 
 void TestMainWindow::startFillsExactlyTheColumnsInUse()

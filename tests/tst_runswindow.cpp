@@ -1,5 +1,6 @@
 #include "DigitMemo.h"
 #include "LedIndicator.h"
+#include "RunNumberFormat.h"
 #include "WindowFixture.h"
 #include "WorkerSlot.h"
 
@@ -10,6 +11,11 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSpinBox>
+
+#include <atomic>
+#include <new>
+#include <semaphore>
+#include <stdexcept>
 
 namespace {
 
@@ -67,11 +73,14 @@ private slots:
     void windowRunsUntilLastStartedWorkerIsDone_data();
     void windowRunsUntilLastStartedWorkerIsDone();
     void summaryOfTwoWorkersAcrossRuns();
+    void failedRunShowsItsReason_data();
+    void failedRunShowsItsReason();
     void stopDuringRunLeavesResetIdleWindow_data();
     void stopDuringRunLeavesResetIdleWindow();
     void stopAfterTwoOfFourCompleted();
     void stopBeforeQueuedResultsArriveDropsThem();
     void startAfterStopComputesNormally();
+    void startWaitsForCancelledWorkerBeforeResetting();
     void quickStartStopCyclesEndConsistent();
     void closeDuringRunEndsWorkers();
 };
@@ -128,6 +137,63 @@ void TestRunsWindow::summaryOfTwoWorkersAcrossRuns()
     window.IdThreadComponent2Terminate();
     QCOMPARE(window.statusPanelText(2), QStringLiteral("Gewichteter Mittelwert: 1,2 sek."));
     QVERIFY(Running(fixture));
+}
+
+void TestRunsWindow::failedRunShowsItsReason_data()
+{
+    using Failure = std::function<void()>;
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("bothFail");
+    QTest::newRow("count beyond the engine's")
+        << Failure([] { throw std::out_of_range("count"); }) << "zu viele Stellen" << false;
+    QTest::newRow("memory runs out")
+        << Failure([] { throw std::bad_alloc(); }) << "zu wenig Speicher" << false;
+    QTest::newRow("anything else")
+        << Failure([] { throw std::runtime_error("kernel"); }) << "Fehler im Rechenkern" << false;
+    QTest::newRow("both fail: no mean")
+        << Failure([] { throw std::bad_alloc(); }) << "zu wenig Speicher" << true;
+}
+
+void TestRunsWindow::failedRunShowsItsReason()
+{
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QString, reason);
+    QFETCH(bool, bothFail);
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    window.WorkerElapsedMs = {5000, 7000, 0, 0}; // an earlier run's times
+    const auto failing = [failure](PiEngine &, std::int32_t, std::string &) { failure(); };
+    window.workerSlot(1).setCompute(failing);
+    if (bothFail)
+        window.workerSlot(2).setCompute(failing);
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    window.Button3Click();
+    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, false, false}));
+
+    const QString failed = QStringLiteral("Fehler:\r\n") + reason;
+    for (int k = 1; k <= 2; ++k) {
+        const bool fails = k == 1 || bothFail;
+        const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
+        QVERIFY2(fails ? label == failed : label.startsWith(QStringLiteral("Errechnet in ")),
+                 qPrintable(label));
+        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText().isEmpty(),
+                 fails);
+        auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
+        QVERIFY(!led->active());
+        QCOMPARE(led->status(), !fails);
+        QCOMPARE(led->currentColor(), fails ? QColor(0xFF0000) : QColor(0x00FF00));
+    }
+    // A failed run keeps the slot's previous time, and the mean leaves the slot out.
+    QCOMPARE(window.WorkerElapsedMs[0], 5000.0);
+    if (bothFail)
+        QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
+    else
+        QCOMPARE(window.statusPanelText(2), QStringLiteral("Gewichteter Mittelwert: ") +
+                                                FormatRunNumber(window.WorkerElapsedMs[1] / 1000) +
+                                                QStringLiteral(" sek."));
+    QVERIFY(!Running(fixture));
+    QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
 }
 
 void TestRunsWindow::stopDuringRunLeavesResetIdleWindow_data()
@@ -211,6 +277,53 @@ void TestRunsWindow::startAfterStopComputesNormally()
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
                  QStringLiteral("3.141592653589793238462"));
     QVERIFY(!Running(fixture));
+}
+
+void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
+{
+    WindowFixture fixture(4);
+    TMainPI &window = fixture.show();
+    auto *digits = fixture.child<QSpinBox>("edit1");
+    // Slot 2's first computation is held until the test lets it go; later ones compute.
+    std::binary_semaphore letGo{0};
+    std::atomic<bool> held{false};
+    window.workerSlot(2).setCompute([&](PiEngine &engine, std::int32_t n, std::string &out) {
+        if (!held.exchange(true))
+            return letGo.acquire();
+        engine.ComputePi(n, out);
+    });
+    digits->setValue(LongRun);
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture) && held);
+    window.Button6Click();
+    for (int k : {1, 3, 4})
+        window.workerSlot(k).waitForEnd();
+    QVERIFY(window.workerSlot(2).isInRunBody());
+
+    // START must wait for slot 2's cancelled worker before its first reset, which clears this
+    // marker. Should it reset first and start slot 1, slot 2's worker is let go only once slot 1
+    // has finished, so that a later reset of the same START would wipe that result.
+    auto *memo1 = fixture.child<DigitMemo>("Memo1");
+    memo1->setPlainText(QStringLiteral("not reset yet"));
+    QTimer letGoTimer;
+    connect(&letGoTimer, &QTimer::timeout, [&] {
+        if (!memo1->toPlainText().isEmpty() || window.WorkerDone[0]) {
+            letGo.release();
+            letGoTimer.stop();
+        }
+    });
+    letGoTimer.start(0);
+    digits->setValue(21);
+    window.Button3Click();
+    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, true, true}));
+    QVERIFY(!Running(fixture));
+    for (int k = 1; k <= 4; ++k) {
+        QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
+                 QStringLiteral("3.141592653589793238462"));
+        QVERIFY(fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))
+                    ->text()
+                    .startsWith(QStringLiteral("Errechnet in ")));
+    }
 }
 
 void TestRunsWindow::quickStartStopCyclesEndConsistent()

@@ -78,41 +78,58 @@ void TestRunTexts::summary_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QList<bool>>("done");
+    QTest::addColumn<QList<bool>>("failed");
     QTest::addColumn<QList<double>>("elapsed");
     QTest::addColumn<bool>("idle");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("one worker") << 0 << QList<bool>{true, false, false, false}
+    QTest::addColumn<QString>("text"); // null for no mean
+    const QList<bool> none{false, false, false, false};
+    QTest::newRow("one worker") << 0 << QList<bool>{true, false, false, false} << none
                                 << QList<double>{1531, 0, 0, 0} << true
                                 << "Gewichteter Wert: 1,531 sek.";
     QTest::newRow("two, first done, second never ran")
-        << 1 << QList<bool>{true, false, false, false} << QList<double>{1400, 0, 0, 0} << false
-        << "Gewichteter Mittelwert: 0,7 sek.";
+        << 1 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 0, 0, 0}
+        << false << "Gewichteter Mittelwert: 0,7 sek.";
     QTest::newRow("two, both done")
-        << 1 << QList<bool>{true, true, false, false} << QList<double>{1400, 1600, 0, 0} << true
-        << "Gewichteter Mittelwert: 1,5 sek.";
+        << 1 << QList<bool>{true, true, false, false} << none << QList<double>{1400, 1600, 0, 0}
+        << true << "Gewichteter Mittelwert: 1,5 sek.";
     QTest::newRow("four, three done")
-        << 2 << QList<bool>{true, true, false, true} << QList<double>{1000, 2000, 3000, 4000}
-        << false << "Gewichteter Mittelwert: 2,5 sek.";
+        << 2 << QList<bool>{true, true, false, true} << none
+        << QList<double>{1000, 2000, 3000, 4000} << false << "Gewichteter Mittelwert: 2,5 sek.";
     QTest::newRow("four, all done, unused slots ignored by one worker")
-        << 2 << QList<bool>{true, true, true, true} << QList<double>{1000, 1000, 1000, 1000} << true
-        << "Gewichteter Mittelwert: 1 sek.";
+        << 2 << QList<bool>{true, true, true, true} << none << QList<double>{1000, 1000, 1000, 1000}
+        << true << "Gewichteter Mittelwert: 1 sek.";
+    QTest::newRow("four, one failed: the mean of the other three")
+        << 2 << QList<bool>{true, true, true, true} << QList<bool>{false, true, false, false}
+        << QList<double>{1000, 9000, 2000, 3000} << true << "Gewichteter Mittelwert: 2 sek.";
+    QTest::newRow("two, first failed, second still running with its old time")
+        << 1 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
+        << QList<double>{0, 1600, 0, 0} << false << "Gewichteter Mittelwert: 1,6 sek.";
+    QTest::newRow("two, both failed: no mean")
+        << 1 << QList<bool>{true, true, false, false} << QList<bool>{true, true, false, false}
+        << QList<double>{1400, 1600, 0, 0} << true << QString();
+    QTest::newRow("one worker failed, an unused slot not: no mean")
+        << 0 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
+        << QList<double>{1531, 1000, 0, 0} << true << QString();
 }
 
 void TestRunTexts::summary()
 {
     QFETCH(int, index);
     QFETCH(QList<bool>, done);
+    QFETCH(QList<bool>, failed);
     QFETCH(QList<double>, elapsed);
     QFETCH(bool, idle);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const auto summary = SummarizeRun(index, {done[0], done[1], done[2], done[3]},
+                                      {failed[0], failed[1], failed[2], failed[3]},
                                       {elapsed[0], elapsed[1], elapsed[2], elapsed[3]});
     QLocale::setDefault(QLocale::c());
     QVERIFY(summary);
     QCOMPARE(summary->allStartedDone, idle);
-    QCOMPARE(summary->text, text);
-    QVERIFY(!SummarizeRun(-1, {true, true, true, true}, {1, 1, 1, 1}));
+    QCOMPARE(summary->text.has_value(), !text.isNull());
+    QCOMPARE(summary->text.value_or(QString()), text);
+    QVERIFY(!SummarizeRun(-1, {true, true, true, true}, {}, {1, 1, 1, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestRunTexts)

@@ -3,7 +3,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +53,35 @@ StoredControls asWindowShows(StoredControls values)
     return values;
 }
 
+struct stat StatusOf(const QString &path)
+{
+    struct stat status = {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        qWarning("cannot stat %s", qPrintable(path));
+    return status;
+}
+
+constexpr uid_t Nobody = 65534;
+
+// Makes this thread check file access as nobody while it lives, as an ordinary user would meet
+// it: the superuser passes every permission check, nobody passes only those its bits grant.
+class FileAccessAsNobody
+{
+public:
+    FileAccessAsNobody()
+    {
+        setfsgid(Nobody);
+        setfsuid(Nobody);
+    }
+    ~FileAccessAsNobody()
+    {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    FileAccessAsNobody(const FileAccessAsNobody &) = delete;
+    FileAccessAsNobody &operator=(const FileAccessAsNobody &) = delete;
+};
+
 } // namespace
 
 class TestSettings : public QObject
@@ -63,7 +96,11 @@ private slots:
     void unwritablePlaceReportsFailure_data();
     void unwritablePlaceReportsFailure();
     void writeFailingMidwayKeepsOldFile();
-    void savePreservesPermissions();
+    void saveKeepsMode_data();
+    void saveKeepsMode();
+    void saveAsRootKeepsOtherOwner();
+    void folderWithoutWriteAccess_data();
+    void folderWithoutWriteAccess();
 };
 
 void TestSettings::initTestCase()
@@ -125,6 +162,18 @@ void TestSettings::restoreAndSave_data()
     QTest::newRow("LF-only line ends, no final line end")
         << fixture(QStringLiteral("lf-only.cfg")) << 262144 << 2 << 5
         << settingsFile("262144", "2", "5");
+    QTest::newRow("lines ended by CR alone")
+        << QByteArray("[TMainPI]\redit1_Value=65536\rComboBox2_ItemIndex=0\r\rPisets_ItemIndex=3")
+        << 65536 << 0 << 3
+        << QByteArray("[TMainPI]\r\nedit1_Value=65536\r\nComboBox2_ItemIndex=0\r\n\r\n"
+                      "Pisets_ItemIndex=3\r\nFormVersion=0\r\n");
+    // Editors on other systems begin UTF-8 files with a byte order mark; it stays.
+    const QByteArray bom = fixture(QStringLiteral("bom.cfg"));
+    QTest::newRow("byte order mark") << bom << 65536 << 2 << 3 << bom;
+    QTest::newRow("byte order mark, key missing")
+        << QByteArray("\xef\xbb\xbf[tmainpi]\r\nedit1_Value=16384\r\n") << 16384 << 1 << 0
+        << QByteArray("\xef\xbb\xbf[tmainpi]\r\nedit1_Value=16384\r\nFormVersion=0\r\n"
+                      "ComboBox2_ItemIndex=1\r\nPisets_ItemIndex=0\r\n");
 
     // The first line of a key and the first section of a name count; later ones are kept as is.
     QTest::newRow("duplicate keys and sections")
@@ -255,23 +304,110 @@ void TestSettings::writeFailingMidwayKeepsOldFile()
     QVERIFY(readFile(path) != old);
 }
 
-void TestSettings::savePreservesPermissions()
+void TestSettings::saveKeepsMode_data()
 {
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("0640") << 0640u;
+    QTest::newRow("0664") << 0664u;
+    QTest::newRow("0600") << 0600u;
+    QTest::newRow("0444, written only by the superuser") << 0444u;
+}
+
+void TestSettings::saveKeepsMode()
+{
+    QFETCH(uint, mode);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    QVERIFY(writeFile(path, fixture(QStringLiteral("lf-only.cfg"))));
-    const auto permissions =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup; // 0640
-    QVERIFY(QFile::setPermissions(path, permissions));
+    const QByteArray old = fixture(QStringLiteral("lf-only.cfg"));
+    QVERIFY(writeFile(path, old));
+    QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
 
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
-    QVERIFY(storage.SaveSettings(StoredControls{}));
-    QCOMPARE(readFile(path), settingsFile("8192", "1", "0"));
-    QCOMPARE(QFile::permissions(path) &
-                 ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
-             permissions);
+    const bool writable = geteuid() == 0 || (mode & S_IWUSR) != 0;
+    QCOMPARE(storage.SaveSettings(StoredControls{}), writable);
+    QCOMPARE(readFile(path), writable ? settingsFile("8192", "1", "0") : old);
+    QCOMPARE(StatusOf(path).st_mode & 07777, mode);
+}
+
+// Root saving a file that belongs to someone else must leave it theirs, or their own saves
+// fail from then on.
+void TestSettings::saveAsRootKeepsOtherOwner()
+{
+    if (geteuid() != 0)
+        QSKIP("only the superuser can give a file to another user; the suite run as root checks "
+              "this");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    QVERIFY(writeFile(path, fixture(QStringLiteral("foreign.cfg"))));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(chown(name.constData(), Nobody, Nobody), 0);
+    QCOMPARE(chmod(name.constData(), 0640), 0);
+
+    FormStorage storage(path);
+    storage.RestoreSettings(StoredControls{});
+    QVERIFY(storage.SaveSettings(StoredControls{16384, 2, 1}));
+    QVERIFY(readFile(path).contains("edit1_Value=16384\r\n"));
+    const struct stat status = StatusOf(path);
+    QCOMPARE(status.st_uid, Nobody);
+    QCOMPARE(status.st_gid, gid_t(Nobody));
+    QCOMPARE(status.st_mode & 07777, 0640u);
+}
+
+void TestSettings::folderWithoutWriteAccess_data()
+{
+    QTest::addColumn<uint>("fileMode");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("writable file is written in place") << 0644u << true;
+    QTest::newRow("read-only file stays as it was") << 0444u << false;
+}
+
+// No temporary file can be created beside the file. For the superuser, nobody's access checks
+// stand in for an ordinary user's.
+void TestSettings::folderWithoutWriteAccess()
+{
+    QFETCH(uint, fileMode);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    // Longer than what is saved, so that a write in place must also cut the file short.
+    const QByteArray old = fixture(QStringLiteral("foreign.cfg"));
+    QVERIFY(writeFile(path, old));
+    const QByteArray folderName = QFile::encodeName(dir.path());
+    const QByteArray name = QFile::encodeName(path);
+    if (geteuid() == 0) {
+        QCOMPARE(chown(folderName.constData(), Nobody, Nobody), 0);
+        QCOMPARE(chown(name.constData(), Nobody, Nobody), 0);
+    }
+    QCOMPARE(chmod(name.constData(), fileMode), 0);
+    const ino_t inode = StatusOf(path).st_ino;
+    QCOMPARE(chmod(folderName.constData(), 0555), 0);
+
+    FormStorage storage(path);
+    storage.RestoreSettings(StoredControls{});
+    bool result = false;
+    {
+        std::optional<FileAccessAsNobody> asNobody;
+        if (geteuid() == 0)
+            asNobody.emplace();
+        result = storage.SaveSettings(StoredControls{16384, 2, 1});
+    }
+    QCOMPARE(chmod(folderName.constData(), 0755), 0);
+
+    QCOMPARE(result, saved);
+    QCOMPARE(storage.saved(), saved);
+    const QByteArray expected = QByteArray(old)
+                                    .replace("edit1_Value=131072", "edit1_Value=16384")
+                                    .replace("ComboBox2_ItemIndex=0\r\n",
+                                             "ComboBox2_ItemIndex=2\r\nPisets_ItemIndex=1\r\n");
+    QCOMPARE(readFile(path), saved ? expected : old);
+    QCOMPARE(StatusOf(path).st_ino, inode);
+    QCOMPARE(StatusOf(path).st_mode & 07777, fileMode);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Nolvak.cfg")});
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

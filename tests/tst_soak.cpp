@@ -157,7 +157,8 @@ void TestSoak::runsBackToBack()
                 QCOMPARE(shown.labels[k - 1], ResultLabelText(window.WorkerElapsedMs[k - 1], crc));
             }
             QCOMPARE(shown.summary,
-                     SummarizeRun(2, window.WorkerDone, window.WorkerElapsedMs)->text);
+                     SummarizeRun(2, window.WorkerDone, window.WorkerFailed, window.WorkerElapsedMs)
+                         ->text.value());
             QVERIFY2((shown.done == std::array{true, true, true, true}), qPrintable(at));
         }
         QTest::qWait(2);

@@ -53,12 +53,15 @@ class TestSpigotKernels : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void bestIsTheExpectedKernel();
     void groupsLeaveTheReferenceCells_data();
     void groupsLeaveTheReferenceCells();
+    void largeArrayGroupsLeaveTheReferenceCells_data();
+    void largeArrayGroupsLeaveTheReferenceCells();
     void everyCountUpTo2000MatchesReference_data();
     void everyCountUpTo2000MatchesReference();
+    void groupBoundaryCountsMatchReference_data();
+    void groupBoundaryCountsMatchReference();
     void largerCountsMatchReference_data();
     void largerCountsMatchReference();
     void offeredCountsAgainstPi_data();
@@ -69,17 +72,29 @@ private slots:
     void stopDuringRunLeavesResultThenNormalRun();
 
 private:
+    struct GroupCase
+    {
+        const char *Name;
+        int Count;
+        bool Largest;
+        int Passes;
+    };
     void addKernelRows();
+    void addGroupRows(std::initializer_list<GroupCase> cases);
+    void addCountRows(std::initializer_list<std::pair<const char *, int>> counts);
+    const std::string &ReferenceText(int n);
 
-    std::vector<std::string> Reference;         // Reference[n]: the straightforward sweep's text
-    std::map<int, std::string> LargerReference; // the same for the larger counts, once each
+    // The straightforward sweep's texts, each computed once when first needed, so that a run of
+    // a few test functions (as on an emulated processor) computes only what they compare.
+    std::map<int, std::string> Reference;
 };
 
-void TestSpigotKernels::initTestCase()
+const std::string &TestSpigotKernels::ReferenceText(int n)
 {
-    Reference.resize(2001);
-    for (int n = 1; n <= 2000; ++n)
-        Reference[n] = Compute(SpigotKernel::Reference, n);
+    auto found = Reference.find(n);
+    if (found == Reference.end())
+        found = Reference.emplace(n, Compute(SpigotKernel::Reference, n)).first;
+    return found->second;
 }
 
 // The kernel a processor should get, named by NOLVAK_EXPECTED_KERNEL, which CI sets when it runs
@@ -100,32 +115,42 @@ void TestSpigotKernels::addKernelRows()
 }
 
 // Group by group, the whole array (padding included) and the decimals must be what the same
-// passes of the straightforward sweep leave, also where the remainders are as large as they get.
-void TestSpigotKernels::groupsLeaveTheReferenceCells_data()
+// passes of the straightforward sweep leave: around the widest group and, for a large array, also
+// where the remainders are as large as they get. The small counts run quickly enough for an
+// emulated processor too.
+void TestSpigotKernels::addGroupRows(std::initializer_list<GroupCase> cases)
 {
     QTest::addColumn<SpigotKernel>("kernel");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("largest");
     QTest::addColumn<int>("passes");
-    struct Case
-    {
-        const char *name;
-        int count;
-        bool largest;
-        int passes;
-    };
-    const Case cases[] = {
+    for (const SpigotKernel k : FastKernels())
+        for (const GroupCase &c : cases)
+            QTest::addRow("%s, %s", SpigotKernels::Name(k), c.Name)
+                << k << c.Count << c.Largest << c.Passes;
+}
+
+void TestSpigotKernels::groupsLeaveTheReferenceCells_data()
+{
+    addGroupRows({
         {"count 3 (n = 1)", 3, false, 300},
         {"count 9, below one vector of passes", 9, false, 300},
         {"count 95, one below the widest group", 95, false, 300},
         {"count 97, one above the widest group", 97, false, 300},
+    });
+}
+
+void TestSpigotKernels::largeArrayGroupsLeaveTheReferenceCells_data()
+{
+    addGroupRows({
         {"count of 1,048,576 decimals, from the start", 10 * 1'048'576 / 3, false, 50},
         {"count of 1,048,576 decimals, largest remainders", 10 * 1'048'576 / 3, true, 24},
-    };
-    for (const SpigotKernel k : FastKernels())
-        for (const Case &c : cases)
-            QTest::addRow("%s, %s", SpigotKernels::Name(k), c.name)
-                << k << c.count << c.largest << c.passes;
+    });
+}
+
+void TestSpigotKernels::largeArrayGroupsLeaveTheReferenceCells()
+{
+    groupsLeaveTheReferenceCells();
 }
 
 void TestSpigotKernels::groupsLeaveTheReferenceCells()
@@ -154,44 +179,65 @@ void TestSpigotKernels::groupsLeaveTheReferenceCells()
     }
 }
 
+// Each n's reference text is computed once and compared with every kernel's; the rows split the
+// counts into parts of similar work.
 void TestSpigotKernels::everyCountUpTo2000MatchesReference_data()
 {
-    addKernelRows();
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    for (const auto &[first, last] : {std::pair{1, 1000}, {1001, 1500}, {1501, 1800}, {1801, 2000}})
+        QTest::addRow("n = %d to %d", first, last) << first << last;
 }
 
 void TestSpigotKernels::everyCountUpTo2000MatchesReference()
 {
-    QFETCH(SpigotKernel, kernel);
-    for (int n = 1; n <= 2000; ++n)
-        QVERIFY2(Compute(kernel, n) == Reference[n], qPrintable(QString("n = %1").arg(n)));
+    QFETCH(int, first);
+    QFETCH(int, last);
+    const std::vector<SpigotKernel> kernels = FastKernels();
+    for (int n = first; n <= last; ++n) {
+        const std::string reference = Compute(SpigotKernel::Reference, n);
+        for (const SpigotKernel k : kernels)
+            QVERIFY2(Compute(k, n) == reference,
+                     qPrintable(QString("%1, n = %2").arg(SpigotKernels::Name(k)).arg(n)));
+    }
 }
 
-void TestSpigotKernels::largerCountsMatchReference_data()
+void TestSpigotKernels::addCountRows(std::initializer_list<std::pair<const char *, int>> counts)
 {
     QTest::addColumn<SpigotKernel>("kernel");
     QTest::addColumn<int>("n");
-    // 2,880 passes fill whole groups of every kernel; one pass fewer or more leaves a remainder.
-    const std::pair<const char *, int> counts[] = {
-        {"whole groups less one", 2878},
-        {"whole groups", 2879},
-        {"whole groups and one", 2880},
-        {"3,000", 3000},
-        {"8,192", 8192},
-        {"16,384", 16384},
-        {"32,768", 32768},
-    };
     for (const SpigotKernel k : FastKernels())
         for (const auto &[name, n] : counts)
             QTest::addRow("%s, %s", SpigotKernels::Name(k), name) << k << n;
 }
 
-void TestSpigotKernels::largerCountsMatchReference()
+// 2,688 passes fill whole groups of every kernel (8, 28 and 96 passes); one pass fewer or more
+// leaves a remainder.
+void TestSpigotKernels::groupBoundaryCountsMatchReference_data()
+{
+    addCountRows({
+        {"whole groups less one", 2686},
+        {"whole groups", 2687},
+        {"whole groups and one", 2688},
+        {"3,000", 3000},
+    });
+}
+
+void TestSpigotKernels::groupBoundaryCountsMatchReference()
 {
     QFETCH(SpigotKernel, kernel);
     QFETCH(int, n);
-    if (!LargerReference.count(n))
-        LargerReference[n] = Compute(SpigotKernel::Reference, n);
-    QVERIFY(Compute(kernel, n) == LargerReference[n]);
+    QVERIFY(Compute(kernel, n) == ReferenceText(n));
+}
+
+void TestSpigotKernels::largerCountsMatchReference_data()
+{
+    addCountRows({{"8,192", 8192}, {"16,384", 16384}, {"32,768", 32768}});
+}
+
+void TestSpigotKernels::largerCountsMatchReference()
+{
+    groupBoundaryCountsMatchReference();
 }
 
 void TestSpigotKernels::offeredCountsAgainstPi_data()
@@ -225,7 +271,7 @@ void TestSpigotKernels::stopBeforeFirstPassThenNormalRun()
     QCOMPARE(result, std::string("unchanged"));
     engine.StopFlag = false;
     engine.ComputePi(1000, result);
-    QVERIFY(result == Reference[1000]);
+    QVERIFY(result == ReferenceText(1000));
 }
 
 // A run of 1,048,576 decimals takes minutes with any kernel; returning within seconds of the
@@ -248,7 +294,7 @@ void TestSpigotKernels::stopDuringRunLeavesResultThenNormalRun()
     QCOMPARE(result, std::string("unchanged"));
     engine.StopFlag = false;
     engine.ComputePi(1000, result);
-    QVERIFY(result == Reference[1000]);
+    QVERIFY(result == ReferenceText(1000));
 }
 
 QTEST_GUILESS_MAIN(TestSpigotKernels)

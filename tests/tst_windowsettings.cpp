@@ -1,4 +1,5 @@
 #include "DigitMemo.h"
+#include "ThreadNice.h"
 #include "WindowFixture.h"
 #include "WorkerSlot.h"
 
@@ -9,7 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <sys/resource.h>
+#include <climits>
 
 namespace {
 
@@ -21,12 +22,6 @@ void Pick(QComboBox *selector, int index)
 {
     selector->setCurrentIndex(index);
     emit selector->activated(index);
-}
-
-int WorkerNice(TMainPI &window)
-{
-    const pid_t tid = window.workerSlot(1).workerThreadId();
-    return tid ? getpriority(PRIO_PROCESS, static_cast<id_t>(tid)) : INT_MIN;
 }
 
 } // namespace
@@ -188,20 +183,20 @@ void TestWindowSettings::workersFollowPickedPriority()
         window.Button3Click();
         const bool started =
             QTest::qWaitFor([&] { return window.workerSlot(1).workerThreadId() != 0; });
-        const int nice = started ? WorkerNice(window) : INT_MIN;
+        const int nice = started ? NiceOfThread(window.workerSlot(1).workerThreadId()) : INT_MIN;
         window.Button6Click();
         window.workerSlot(1).waitForEnd();
         return nice;
     };
     QCOMPARE(fixture.child<QComboBox>("ComboBox2")->currentText(),
              QStringLiteral(" Priorität NORMAL"));
-    QCOMPARE(runAndReadNice(), NiceValueOf(ThreadPriority::tpLower));
+    QCOMPARE(runAndReadNice(), GrantedNice(ThreadPriority::tpLower));
     Pick(fixture.child<QComboBox>("ComboBox2"), 2);
-    QCOMPARE(runAndReadNice(), NiceValueOf(ThreadPriority::tpHigher));
+    QCOMPARE(runAndReadNice(), GrantedNice(ThreadPriority::tpHigher));
     Pick(fixture.child<QComboBox>("ComboBox2"), 1);
-    QCOMPARE(runAndReadNice(), NiceValueOf(ThreadPriority::tpNormal));
+    QCOMPARE(runAndReadNice(), GrantedNice(ThreadPriority::tpNormal));
     Pick(fixture.child<QComboBox>("ComboBox2"), 0);
-    QCOMPARE(runAndReadNice(), NiceValueOf(ThreadPriority::tpLowest));
+    QCOMPARE(runAndReadNice(), GrantedNice(ThreadPriority::tpLowest));
 }
 
 void TestWindowSettings::failingSaveShowsMessageAndStillCloses()

@@ -1,0 +1,107 @@
+#include "ResultColumn.h"
+
+#include "DigitMemo.h"
+#include "LedIndicator.h"
+#include "LineBreak.h"
+#include "PlaceWidget.h"
+#include "WorkerSlot.h"
+
+#include <QLabel>
+
+#include <array>
+
+namespace {
+
+const QColor Lime(0x00, 0xFF, 0x00);
+const QColor Grey(0x80, 0x80, 0x80);
+constexpr int ColumnPitch = 152;
+constexpr std::array BlinkIntervals = {511, 523, 500, 508};
+
+} // namespace
+
+ResultColumn::ResultColumn(int slot, QWidget &window, double &elapsedMs)
+    : QObject(&window), m_elapsedMs(elapsedMs)
+{
+    const int left = (slot - 1) * ColumnPitch;
+    const QString number = QString::number(slot);
+    setObjectName(QStringLiteral("Column") + number);
+
+    m_led = Place<LedIndicator>(&window, QStringLiteral("JvLED") + number, {6 + left, 102, 17, 17});
+    m_led->setInterval(BlinkIntervals.at(slot - 1));
+
+    m_caption = Place<QLabel>(&window, QStringLiteral("Label") + QString::number(slot + 4),
+                              {24 + left, 103, 107, 13});
+    m_caption->setText(QStringLiteral("Ergebniss (Prozess %1):").arg(number));
+
+    m_memo = Place<DigitMemo>(&window, QStringLiteral("Memo") + number, {8 + left, 120, 145, 292});
+    m_memo->setHideSelection(slot != 1);
+
+    m_result = Place<QLabel>(&window, QStringLiteral("Label") + number, {8 + left, 414, 0, 0});
+
+    m_slot = new WorkerSlot(*this, this);
+    m_slot->setObjectName(QStringLiteral("IdThreadComponent") + number);
+}
+
+void ResultColumn::clearResult()
+{
+    setResultText(QString());
+}
+
+void ResultColumn::showPlaceholder()
+{
+    setResultText(QStringLiteral("...") + LineBreak + QStringLiteral(".."));
+}
+
+void ResultColumn::clearMemo()
+{
+    m_memo->clear();
+}
+
+void ResultColumn::setInUse(bool inUse)
+{
+    m_result->setEnabled(inUse);
+    m_memo->setEnabled(inUse);
+    m_caption->setEnabled(inUse);
+    m_led->setColorOn(inUse ? Lime : Grey);
+}
+
+void ResultColumn::holdStopped()
+{
+    showPlaceholder();
+    m_led->setColorOn(Grey);
+    m_led->repaint();
+}
+
+void ResultColumn::setResultText(const QString &text)
+{
+    m_result->setText(text);
+    m_result->adjustSize();
+}
+
+void ResultColumn::runBegins()
+{
+    emit runStarted();
+    m_memo->clear();
+    setResultText(QStringLiteral("...rechne..."));
+    m_led->setActive(true);
+}
+
+void ResultColumn::showResult(const QString &digits, const QString &label)
+{
+    m_memo->setPlainText(digits);
+    setResultText(label);
+}
+
+void ResultColumn::runFails(const QString &label)
+{
+    setResultText(label);
+    m_led->setActive(false);
+    m_led->setStatus(false);
+}
+
+void ResultColumn::runEnds(double elapsedMs)
+{
+    m_elapsedMs = elapsedMs;
+    m_led->setActive(false);
+    m_led->setStatus(true);
+}
