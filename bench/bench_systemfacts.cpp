@@ -1,5 +1,7 @@
-#include "ClockMeasure.h"
 #include "SystemFacts.h"
+#if defined(__x86_64__) || defined(__i386__)
+#include "ClockMeasure.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@ BENCHMARK(BM_ReadSystemFacts)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+#if defined(__x86_64__) || defined(__i386__)
 // The quick clock measurement alone; its MHz counter's spread over the repetitions shows how
 // steady the figure is from one start to the next.
 void BM_MeasureTscClock(benchmark::State &state)
@@ -36,6 +39,7 @@ BENCHMARK(BM_MeasureTscClock)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
+#endif
 
 } // namespace
 

@@ -11,7 +11,8 @@ enum class SpigotKernel
     Reference,
     Portable,
     Avx2,
-    Avx512
+    Avx512,
+    Neon
 };
 
 // Runs a group of consecutive passes over the remainder array with one kernel, and picks the
@@ -41,7 +42,8 @@ public:
     static constexpr std::int32_t PadBelow = MaxGroupPasses + 16;
     static constexpr std::int32_t PadAbove = MaxGroupPasses + 16;
 
-    // The fastest kernel this processor runs: AVX-512, AVX2 or portable on x86-64.
+    // The fastest kernel this processor runs: AVX-512, AVX2 or portable on x86-64, NEON on 64-bit
+    // ARM.
     static SpigotKernel Best();
     static bool Supported(SpigotKernel kernel);
     static const char *Name(SpigotKernel kernel);

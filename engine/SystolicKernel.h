@@ -38,6 +38,17 @@ struct Avx512
 extern template class SystolicKernel<Avx512>;
 #endif
 
+#if defined(__aarch64__)
+// NEON (Advanced SIMD), part of every 64-bit ARM processor: two passes a vector, twelve vectors,
+// which the 32 registers hold with the temporaries.
+struct Neon
+{
+    static constexpr int Lanes = 2;
+    static constexpr int MaxVectors = 12;
+};
+extern template class SystolicKernel<Neon>;
+#endif
+
 // Brackets the code of an instruction set's source, so that it alone is compiled for the
 // instruction set while the rest of the program, inline functions of shared headers included,
 // stays built for the baseline processor. Headers that the kernel code uses from outside are

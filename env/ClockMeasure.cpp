@@ -2,8 +2,6 @@
 
 #include "CpuId.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -54,12 +52,3 @@ quint32 MeasureTscClockMhz()
     std::nth_element(mhz.begin(), median, mhz.end());
     return static_cast<quint32>(std::lround(*median));
 }
-
-#else
-
-quint32 MeasureTscClockMhz()
-{
-    return 0;
-}
-
-#endif

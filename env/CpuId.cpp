@@ -1,7 +1,5 @@
 #include "CpuId.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -74,22 +72,3 @@ quint8 CpuIdPackageCores()
     }
     return 1;
 }
-
-#else
-
-std::optional<QString> CpuIdBrandString()
-{
-    return std::nullopt;
-}
-
-bool CpuIdHasTsc()
-{
-    return false;
-}
-
-quint8 CpuIdPackageCores()
-{
-    return 1;
-}
-
-#endif

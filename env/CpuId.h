@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// What the x86 identification instruction (CPUID) tells about the processor. On other
-// architectures every function answers as for a processor without the instruction.
+// What the x86 identification instruction (CPUID) tells about the processor. Built on x86 only;
+// elsewhere the system facts take these facts from the kernel alone.
 
 // The brand string of functions 80000002H to 80000004H up to the first NUL, untrimmed (processors
 // pad it with blanks); nullopt when the processor has none.

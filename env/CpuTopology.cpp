@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -28,10 +30,16 @@ std::optional<int> ReadNumber(const QString &path)
 
 } // namespace
 
-std::optional<int> CountPackageCores(const QString &cpuDir)
+std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets)
 {
+    struct LogicalProcessor
+    {
+        int Package = 0;
+        std::optional<int> Cluster;
+        int Core = 0;
+    };
     const QDir dir(cpuDir);
-    std::map<int, std::set<int>> coresByPackage;
+    std::vector<LogicalProcessor> processors;
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (!IsLogicalProcessorName(name))
             continue;
@@ -40,9 +48,21 @@ std::optional<int> CountPackageCores(const QString &cpuDir)
             ReadNumber(topology + QStringLiteral("physical_package_id"));
         const std::optional<int> core = ReadNumber(topology + QStringLiteral("core_id"));
         if (package && core)
-            coresByPackage[*package].insert(*core);
+            processors.push_back(
+                {*package, ReadNumber(topology + QStringLiteral("cluster_id")), *core});
     }
-    if (coresByPackage.empty())
+    if (processors.empty())
         return std::nullopt;
-    return static_cast<int>(coresByPackage.begin()->second.size());
+
+    const bool socketsNumbered =
+        packagesAreSockets || std::any_of(processors.begin(), processors.end(),
+                                          [](const LogicalProcessor &p) { return p.Cluster; });
+    // Socket → (package where it is a cluster, cluster, core).
+    std::map<int, std::set<std::tuple<int, int, int>>> coresBySocket;
+    for (const LogicalProcessor &p : processors) {
+        const int socket = socketsNumbered ? p.Package : 0;
+        const int cluster = socketsNumbered ? 0 : p.Package;
+        coresBySocket[socket].insert({cluster, p.Cluster.value_or(-1), p.Core});
+    }
+    return static_cast<int>(coresBySocket.begin()->second.size());
 }

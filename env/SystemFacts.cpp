@@ -1,13 +1,18 @@
 #include "SystemFacts.h"
 
-#include "ClockMeasure.h"
-#include "CpuId.h"
+#include "CpuFreq.h"
 #include "CpuInfo.h"
 #include "CpuTopology.h"
+#include "DeviceTree.h"
 #include "KernelRelease.h"
 #include "LineBreak.h"
 #include "OsRelease.h"
 #include "TrimmedOfControls.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include "ClockMeasure.h"
+#include "CpuId.h"
+#endif
 
 #include <QDir>
 
@@ -19,9 +24,11 @@ SystemSources ThisMachineSources()
 {
     SystemSources sources;
     sources.KernelRelease = RunningKernelRelease();
+#if defined(__x86_64__) || defined(__i386__)
     sources.BrandString = CpuIdBrandString();
     sources.ClockMhz = MeasureTscClockMhz();
     sources.CpuIdCores = CpuIdPackageCores();
+#endif
     return sources;
 }
 
@@ -33,21 +40,26 @@ SystemFacts ReadSystemFacts(const SystemSources &sources)
     facts.ProductName = ReadPrettyName(sources.Root);
     facts.VersionBuild = KernelBuildNumber(sources.KernelRelease);
 
-    // A blank brand string names nothing; the kernel's name (which it derives from vendor, family
-    // and model where the processor has no brand string) is the better choice then.
-    if (sources.BrandString && !CleanFact(*sources.BrandString).isEmpty()) {
-        facts.Name = sources.BrandString->left(maxNameLength);
-    } else {
-        const QString modelName =
-            ReadCpuInfoModelName(root.filePath(QStringLiteral("proc/cpuinfo")));
-        if (!modelName.isEmpty())
-            facts.Name = modelName.left(maxNameLength);
+    const CpuInfo cpuInfo = ReadCpuInfo(root.filePath(QStringLiteral("proc/cpuinfo")));
+    const QString cpuDir = root.filePath(QStringLiteral("sys/devices/system/cpu"));
+
+    // The first source that names anything wins. A blank brand string names nothing; the
+    // kernel's model name (which it derives from vendor, family and model where the processor has
+    // no brand string) is the better choice then. ARM kernels give only the cores' part numbers,
+    // and where no core is known the board's name says at least what the machine is.
+    for (const QString &name :
+         {sources.BrandString.value_or(QString()), cpuInfo.ModelName,
+          cpuInfo.CoreNames.join(QStringLiteral(" + ")), ReadDeviceTreeModel(sources.Root)}) {
+        if (!CleanFact(name).isEmpty()) {
+            facts.Name = name.left(maxNameLength);
+            break;
+        }
     }
 
-    facts.NormFreq = NormaliseClock(sources.ClockMhz);
+    facts.NormFreq =
+        NormaliseClock(sources.ClockMhz != 0 ? sources.ClockMhz : ReadCpuFreqMhz(cpuDir));
 
-    const std::optional<int> cores =
-        CountPackageCores(root.filePath(QStringLiteral("sys/devices/system/cpu")));
+    const std::optional<int> cores = CountPackageCores(cpuDir, cpuInfo.NamesSocket);
     facts.PhysicalCore =
         cores ? static_cast<quint8>(std::min(*cores, int{std::numeric_limits<quint8>::max()}))
               : sources.CpuIdCores;

@@ -21,11 +21,14 @@ struct SystemFacts
 // tests point Root at a fixture tree and give the processor's own answers directly.
 struct SystemSources
 {
-    // Holds etc/os-release, usr/lib/os-release, proc/cpuinfo and sys/devices/system/cpu.
+    // Holds etc/os-release, usr/lib/os-release, proc/cpuinfo, sys/devices/system/cpu and, on
+    // machines with a device tree, proc/device-tree or sys/firmware/devicetree.
     QString Root = QStringLiteral("/");
     QString KernelRelease;              // as uname -r prints it
     std::optional<QString> BrandString; // from the identification instruction, where it has one
-    quint32 ClockMhz = 0;  // measured, not yet normalised; 0 without a time-stamp counter
+    // Measured, not yet normalised; 0 where there is no time-stamp counter to measure (as on ARM),
+    // and the kernel's cpufreq figure stands in.
+    quint32 ClockMhz = 0;
     quint8 CpuIdCores = 1; // the identification data's count, for an unreadable topology
 };
 

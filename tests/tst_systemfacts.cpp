@@ -1,7 +1,6 @@
-#include "ClockMeasure.h"
-#include "CpuId.h"
 #include "CpuInfo.h"
 #include "CpuTopology.h"
+#include "DeviceTree.h"
 #include "KernelRelease.h"
 #include "OsRelease.h"
 #include "SystemFacts.h"
@@ -11,6 +10,9 @@
 #include <optional>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include "ClockMeasure.h"
+#include "CpuId.h"
+
 #include <time.h>
 #include <x86intrin.h>
 #endif
@@ -47,6 +49,12 @@ void WriteFile(const QString &path, const QByteArray &content)
     QCOMPARE(file.write(content), content.size());
 }
 
+QByteArray ReadFixture(const QString &relative)
+{
+    QFile file(DataPath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestSystemFacts : public QObject
@@ -73,11 +81,17 @@ private slots:
     void prettyName();
     void packageCores_data();
     void packageCores();
-    void cpuInfoModelName();
+    void cpuInfo_data();
+    void cpuInfo();
+    void deviceTreeModel_data();
+    void deviceTreeModel();
 
+    void readFromFixtureTree_data();
     void readFromFixtureTree();
     void processorName_data();
     void processorName();
+    void clockFromKernel_data();
+    void clockFromKernel();
     void coreCountFallbackAndClamp();
     void fallbacksWhenNothingCanBeRead();
 
@@ -289,80 +303,259 @@ void TestSystemFacts::prettyName()
 void TestSystemFacts::packageCores_data()
 {
     QTest::addColumn<QString>("tree");
+    QTest::addColumn<bool>("packagesAreSockets");
     QTest::addColumn<int>("expected"); // -1: no topology
-    QTest::newRow("one core") << QStringLiteral("sysfs-1core") << 1;
-    QTest::newRow("two cores") << QStringLiteral("sysfs-2cores") << 2;
+    QTest::newRow("one core") << QStringLiteral("sysfs-1core") << true << 1;
+    QTest::newRow("two cores") << QStringLiteral("sysfs-2cores") << true << 2;
     QTest::newRow("four cores, SMT siblings side by side")
-        << QStringLiteral("sysfs-4cores-smt") << 4;
+        << QStringLiteral("sysfs-4cores-smt") << true << 4;
     QTest::newRow("six cores, SMT siblings apart, core ids with a gap")
-        << QStringLiteral("sysfs-6cores-smt") << 6;
-    QTest::newRow("two packages, an offline processor, other entries")
-        << QStringLiteral("sysfs-two-packages") << 2;
-    QTest::newRow("no topology") << QStringLiteral("sysfs-no-topology") << -1;
-    QTest::newRow("no such directory") << QStringLiteral("sysfs-missing") << -1;
+        << QStringLiteral("sysfs-6cores-smt") << true << 6;
+    QTest::newRow("two sockets, an offline processor, other entries")
+        << QStringLiteral("sysfs-two-packages") << true << 2;
+    QTest::newRow("the same packages as clusters of one socket")
+        << QStringLiteral("sysfs-two-packages") << false << 6;
+    QTest::newRow("ARM clusters as packages, core ids again from 0")
+        << QStringLiteral("system-arm64/sys/devices/system/cpu") << false << 8;
+    QTest::newRow("ARM clusters named by the kernel, core ids again from 0")
+        << QStringLiteral("sysfs-arm-clusters") << false << 6;
+    QTest::newRow("ARM package -1 for every processor")
+        << QStringLiteral("sysfs-arm-no-package") << false << 4;
+    QTest::newRow("no topology") << QStringLiteral("sysfs-no-topology") << false << -1;
+    QTest::newRow("no such directory") << QStringLiteral("sysfs-missing") << true << -1;
 }
 
 void TestSystemFacts::packageCores()
 {
     QFETCH(QString, tree);
+    QFETCH(bool, packagesAreSockets);
     QFETCH(int, expected);
-    QCOMPARE(CountPackageCores(DataPath(tree)).value_or(-1), expected);
+    QCOMPARE(CountPackageCores(DataPath(tree), packagesAreSockets).value_or(-1), expected);
 }
 
-void TestSystemFacts::cpuInfoModelName()
+void TestSystemFacts::cpuInfo_data()
 {
-    QCOMPARE(ReadCpuInfoModelName(DataPath(QStringLiteral("system-arm/proc/cpuinfo"))),
-             QStringLiteral("ARMv7 Processor rev 3 (v7l)"));
-    QCOMPARE(ReadCpuInfoModelName(DataPath(QStringLiteral("system-arm/etc/os-release"))),
-             QString());
-    QCOMPARE(ReadCpuInfoModelName(DataPath(QStringLiteral("no-such-file"))), QString());
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("modelName");
+    QTest::addColumn<bool>("namesSocket");
+    QTest::addColumn<QStringList>("coreNames");
+    QTest::newRow("32-bit ARM kernel with a model name")
+        << ReadFixture(QStringLiteral("system-arm/proc/cpuinfo"))
+        << QStringLiteral("ARMv7 Processor rev 3 (v7l)") << false << QStringList();
+    QTest::newRow("arm64 kernel: part numbers of little and big cores")
+        << ReadFixture(QStringLiteral("system-arm64/proc/cpuinfo")) << QString() << false
+        << QStringList{QStringLiteral("ARM Cortex-A55"), QStringLiteral("ARM Cortex-A76")};
+    QTest::newRow("x86 kernel states sockets")
+        << ReadFixture(QStringLiteral("system-x86-two-sockets/proc/cpuinfo"))
+        << QStringLiteral("Intel(R) Xeon(R) Gold 5118 CPU @ 2.30GHz") << true << QStringList();
+    QTest::newRow("unknown part skipped; an implementer stays with its processor")
+        << QByteArray("processor\t: 0\nCPU implementer\t: 0x41\nCPU part\t: 0xfff\n\n"
+                      "processor\t: 1\nCPU part\t: 0xd08\n\n"
+                      "processor\t: 2\nCPU implementer\t: 0x61\nCPU part\t: 0x023\n")
+        << QString() << false << QStringList{QStringLiteral("Apple M1 Firestorm")};
+    QTest::newRow("empty") << QByteArray() << QString() << false << QStringList();
+}
+
+void TestSystemFacts::cpuInfo()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, modelName);
+    QFETCH(bool, namesSocket);
+    QFETCH(QStringList, coreNames);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString path = root.filePath(QStringLiteral("cpuinfo"));
+    WriteFile(path, content);
+    const CpuInfo info = ReadCpuInfo(path);
+    QCOMPARE(info.ModelName, modelName);
+    QCOMPARE(info.NamesSocket, namesSocket);
+    QCOMPARE(info.CoreNames, coreNames);
+}
+
+void TestSystemFacts::deviceTreeModel_data()
+{
+    QTest::addColumn<QByteArray>("procModel"); // null: no file
+    QTest::addColumn<QByteArray>("firmwareModel");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("firmware path, up to the NUL")
+        << QByteArray() << QByteArrayLiteral("Radxa ROCK 5 Model B\0junk")
+        << QStringLiteral("Radxa ROCK 5 Model B");
+    QTest::newRow("proc path first") << QByteArrayLiteral("Board A\0")
+                                     << QByteArrayLiteral("Board B\0") << QStringLiteral("Board A");
+    QTest::newRow("no NUL") << QByteArrayLiteral("Board C") << QByteArray()
+                            << QStringLiteral("Board C");
+    QTest::newRow("no device tree") << QByteArray() << QByteArray() << QString();
+}
+
+void TestSystemFacts::deviceTreeModel()
+{
+    QFETCH(QByteArray, procModel);
+    QFETCH(QByteArray, firmwareModel);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    if (!procModel.isNull())
+        WriteFile(root.filePath(QStringLiteral("proc/device-tree/model")), procModel);
+    if (!firmwareModel.isNull())
+        WriteFile(root.filePath(QStringLiteral("sys/firmware/devicetree/base/model")),
+                  firmwareModel);
+    QCOMPARE(ReadDeviceTreeModel(root.path()), expected);
+}
+
+void TestSystemFacts::readFromFixtureTree_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("kernelRelease");
+    QTest::addColumn<quint32>("measuredMhz");
+    QTest::addColumn<QString>("productName");
+    QTest::addColumn<quint32>("build");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<quint32>("normFreq");
+    QTest::addColumn<int>("cores");
+    QTest::addColumn<QString>("banner");
+    QTest::newRow("32-bit Raspberry Pi OS")
+        << QStringLiteral("system-arm") << QStringLiteral("6.1.21-v7l+") << 1799u
+        << QStringLiteral("Raspbian GNU/Linux 11 (bullseye)") << 21u
+        << QStringLiteral("ARMv7 Processor rev 3 (v7l)") << 1800u << 4
+        << QStringLiteral(
+               " Raspbian GNU/Linux 11 (bullseye), Build 21, SP(0)\r\n ARMv7 Processor "
+               "rev 3 (v7l)\r\n Tats\u00e4chlicher Takt 1800 MHz, 4 Physikalische Kerne");
+    // Nothing measured: the clock is cpufreq's, and three clusters reported as packages make
+    // one socket of eight cores.
+    QTest::newRow("arm64 board with big and little cores")
+        << QStringLiteral("system-arm64") << QStringLiteral("6.1.0-28-arm64") << 0u
+        << QStringLiteral("Debian GNU/Linux 12 (bookworm)") << 28u
+        << QStringLiteral("ARM Cortex-A55 + ARM Cortex-A76") << 1800u << 8
+        << QStringLiteral(" Debian GNU/Linux 12 (bookworm), Build 28, SP(0)\r\n ARM Cortex-A55 + "
+                          "ARM Cortex-A76\r\n Tats\u00e4chlicher Takt 1800 MHz, 8 Physikalische "
+                          "Kerne");
+    QTest::newRow("x86 server with two sockets counts one")
+        << QStringLiteral("system-x86-two-sockets") << QStringLiteral("6.1.0-18-amd64") << 2300u
+        << QString() << 18u << QStringLiteral("Intel(R) Xeon(R) Gold 5118 CPU @ 2.30GHz") << 2300u
+        << 2
+        << QStringLiteral(" , Build 18, SP(0)\r\n Intel(R) Xeon(R) Gold 5118 CPU @ 2.30GHz\r\n "
+                          "Tats\u00e4chlicher Takt 2300 MHz, 2 Physikalische Kerne");
 }
 
 void TestSystemFacts::readFromFixtureTree()
 {
+    QFETCH(QString, tree);
+    QFETCH(QString, kernelRelease);
+    QFETCH(quint32, measuredMhz);
+    QFETCH(QString, productName);
+    QFETCH(quint32, build);
+    QFETCH(QString, name);
+    QFETCH(quint32, normFreq);
+    QFETCH(int, cores);
+    QFETCH(QString, banner);
     SystemSources sources;
-    sources.Root = DataPath(QStringLiteral("system-arm"));
-    sources.KernelRelease = QStringLiteral("6.1.21-v7l+");
-    sources.ClockMhz = 1799;
+    sources.Root = DataPath(tree);
+    sources.KernelRelease = kernelRelease;
+    sources.ClockMhz = measuredMhz;
     sources.CpuIdCores = 9;
 
     const SystemFacts facts = ReadSystemFacts(sources);
-    QCOMPARE(facts.ProductName, QStringLiteral("Raspbian GNU/Linux 11 (bullseye)"));
-    QCOMPARE(facts.VersionBuild, 21u);
+    QCOMPARE(facts.ProductName, productName);
+    QCOMPARE(facts.VersionBuild, build);
     QCOMPARE(facts.ServicePackVersion, 0u);
-    QCOMPARE(facts.Name, QStringLiteral("ARMv7 Processor rev 3 (v7l)"));
-    QCOMPARE(facts.NormFreq, 1800u);
-    QCOMPARE(facts.PhysicalCore, quint8{4});
+    QCOMPARE(facts.Name, name);
+    QCOMPARE(facts.NormFreq, normFreq);
+    QCOMPARE(int{facts.PhysicalCore}, cores);
+    QCOMPARE(FormatSystemInfo(facts), banner);
 }
 
 void TestSystemFacts::processorName_data()
 {
     QTest::addColumn<std::optional<QString>>("brand");
-    QTest::addColumn<QString>("root");
+    QTest::addColumn<QByteArray>("cpuinfo");
+    QTest::addColumn<QByteArray>("deviceTreeModel"); // null: no device tree
     QTest::addColumn<QString>("expected");
-    const QString arm = DataPath(QStringLiteral("system-arm"));
-    const QString bare = DataPath(QStringLiteral("sysfs-1core"));
+    const QByteArray armv7 = ReadFixture(QStringLiteral("system-arm/proc/cpuinfo"));
+    const QByteArray arm64 = ReadFixture(QStringLiteral("system-arm64/proc/cpuinfo"));
+    const QByteArray unknownCore("processor\t: 0\nCPU implementer\t: 0x41\nCPU part\t: 0xfff\n");
+    const QByteArray board = QByteArrayLiteral("Pine64 Quartz64 Model A\0");
     // Cleaning belongs to the banner; the fact keeps the processor's own padding.
     QTest::newRow("brand string wins, as reported")
-        << std::optional<QString>(QStringLiteral("  AMD EPYC   ")) << arm
+        << std::optional<QString>(QStringLiteral("  AMD EPYC   ")) << armv7 << board
         << QStringLiteral("  AMD EPYC   ");
-    QTest::newRow("blank brand string: the kernel's name")
-        << std::optional<QString>(QStringLiteral("   ")) << arm
+    QTest::newRow("blank brand string: the kernel's model name")
+        << std::optional<QString>(QStringLiteral("   ")) << armv7 << board
         << QStringLiteral("ARMv7 Processor rev 3 (v7l)");
-    QTest::newRow("no brand string: the kernel's name")
-        << std::optional<QString>() << arm << QStringLiteral("ARMv7 Processor rev 3 (v7l)");
-    QTest::newRow("neither") << std::optional<QString>() << bare << QStringLiteral("Unknown");
+    QTest::newRow("no brand string: the kernel's model name")
+        << std::optional<QString>() << armv7 << QByteArray()
+        << QStringLiteral("ARMv7 Processor rev 3 (v7l)");
+    QTest::newRow("no model name: the cores' names")
+        << std::optional<QString>() << arm64 << board
+        << QStringLiteral("ARM Cortex-A55 + ARM Cortex-A76");
+    QTest::newRow("unknown core: the board's name")
+        << std::optional<QString>() << unknownCore << board
+        << QStringLiteral("Pine64 Quartz64 Model A");
+    QTest::newRow("blank board name") << std::optional<QString>() << unknownCore
+                                      << QByteArrayLiteral(" \t\0") << QStringLiteral("Unknown");
+    QTest::newRow("at most 48 characters")
+        << std::optional<QString>() << QByteArray() << QByteArray(60, 'x') << QString(48, u'x');
+    QTest::newRow("nothing") << std::optional<QString>() << QByteArray() << QByteArray()
+                             << QStringLiteral("Unknown");
 }
 
 void TestSystemFacts::processorName()
 {
     QFETCH(std::optional<QString>, brand);
-    QFETCH(QString, root);
+    QFETCH(QByteArray, cpuinfo);
+    QFETCH(QByteArray, deviceTreeModel);
     QFETCH(QString, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    if (!cpuinfo.isEmpty())
+        WriteFile(root.filePath(QStringLiteral("proc/cpuinfo")), cpuinfo);
+    if (!deviceTreeModel.isNull())
+        WriteFile(root.filePath(QStringLiteral("proc/device-tree/model")), deviceTreeModel);
     SystemSources sources;
-    sources.Root = root;
+    sources.Root = root.path();
     sources.BrandString = brand;
     QCOMPARE(ReadSystemFacts(sources).Name, expected);
+}
+
+void TestSystemFacts::clockFromKernel_data()
+{
+    QTest::addColumn<quint32>("measuredMhz");
+    QTest::addColumn<QByteArray>("maxFreq"); // kHz; null: no file
+    QTest::addColumn<QByteArray>("curFreq");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("a measured clock wins")
+        << 2394u << QByteArray("1800000\n") << QByteArray("408000\n") << 2390u;
+    QTest::newRow("the maximum before the current clock")
+        << 0u << QByteArray("1800000\n") << QByteArray("408000\n") << 1800u;
+    QTest::newRow("kHz rounded to MHz, then normalised")
+        << 0u << QByteArray("2399500\n") << QByteArray() << 2400u;
+    QTest::newRow("normalised like a measurement")
+        << 0u << QByteArray("1415999\n") << QByteArray() << 1420u;
+    QTest::newRow("an unreadable maximum: the current clock")
+        << 0u << QByteArray("n/a\n") << QByteArray("1512000\n") << 1520u;
+    QTest::newRow("a zero maximum: the current clock")
+        << 0u << QByteArray("0\n") << QByteArray("408000\n") << 400u;
+    QTest::newRow("too large for 32 bits")
+        << 0u << QByteArray("99999999999999999\n") << QByteArray() << 0u;
+    QTest::newRow("no cpufreq") << 0u << QByteArray() << QByteArray() << 0u;
+}
+
+void TestSystemFacts::clockFromKernel()
+{
+    QFETCH(quint32, measuredMhz);
+    QFETCH(QByteArray, maxFreq);
+    QFETCH(QByteArray, curFreq);
+    QFETCH(quint32, expected);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir cpufreq(root.filePath(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq")));
+    if (!maxFreq.isNull())
+        WriteFile(cpufreq.filePath(QStringLiteral("cpuinfo_max_freq")), maxFreq);
+    if (!curFreq.isNull())
+        WriteFile(cpufreq.filePath(QStringLiteral("scaling_cur_freq")), curFreq);
+    SystemSources sources;
+    sources.Root = root.path();
+    sources.ClockMhz = measuredMhz;
+    QCOMPARE(ReadSystemFacts(sources).NormFreq, expected);
 }
 
 void TestSystemFacts::coreCountFallbackAndClamp()
@@ -438,7 +631,7 @@ void TestSystemFacts::clockAgreesWithLongMeasurement()
     QVERIFY2(qAbs(measured - referenceMhz) <= referenceMhz * 0.002 + 1.0,
              qPrintable(QStringLiteral("%1 MHz against %2 MHz").arg(measured).arg(referenceMhz)));
 #else
-    QCOMPARE(MeasureTscClockMhz(), 0u);
+    QSKIP("only x86 processors have a time-stamp counter to measure");
 #endif
 }
 
