@@ -211,7 +211,7 @@ void TestSpigotKernels::addCountRows(std::initializer_list<std::pair<const char 
             QTest::addRow("%s, %s", SpigotKernels::Name(k), name) << k << n;
 }
 
-// 2,688 passes fill whole groups of every kernel (8, 28 and 96 passes); one pass fewer or more
+// 2,688 passes fill whole groups of every kernel (8, 24, 28 and 96 passes); one pass fewer or more
 // leaves a remainder.
 void TestSpigotKernels::groupBoundaryCountsMatchReference_data()
 {
