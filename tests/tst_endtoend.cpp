@@ -33,9 +33,10 @@ const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | Q
                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
 // How soon the program must end after a close request during a run. A sanitizer build runs
-// several times slower and between two stop checks its engine computes for longer.
+// many times slower, between two stop checks its engine computes for longer, and CI runs it beside
+// other tests on a machine of two cores; the plain build holds the real limit.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr qint64 CloseLimitMs = 10000;
+constexpr qint64 CloseLimitMs = 30000;
 #else
 constexpr qint64 CloseLimitMs = 2000;
 #endif
