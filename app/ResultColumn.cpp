@@ -1,6 +1,5 @@
 #include "ResultColumn.h"
 
-#include "Crc32.h"
 #include "DigitMemo.h"
 #include "LedIndicator.h"
 #include "LineBreak.h"
@@ -125,11 +124,11 @@ void ResultColumn::runBegins()
     showProgress();
 }
 
-void ResultColumn::showResult(const QString &digits, const QString &label)
+void ResultColumn::showResult(const QString &digits, const QString &label, quint32 crc)
 {
     m_memo->setPlainText(digits);
     setResultText(label);
-    m_resultCrc = Crc32OfText(digits);
+    m_resultCrc = crc;
 }
 
 void ResultColumn::runFails(const QString &label)

@@ -58,7 +58,7 @@ private:
 
     // SlotDisplay: what the slot's worker shows, applied on the UI thread.
     void runBegins() override;
-    void showResult(const QString &digits, const QString &label) override;
+    void showResult(const QString &digits, const QString &label, quint32 crc) override;
     void runEnds(double elapsedMs) override;
     void runFails(const QString &label) override;
 

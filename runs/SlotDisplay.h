@@ -13,8 +13,8 @@ public:
     // The run begins: the window is running, the memo is cleared, the label shows that the slot
     // computes and the LED blinks.
     virtual void runBegins() = 0;
-    // The kept digits and the two-line result label.
-    virtual void showResult(const QString &digits, const QString &label) = 0;
+    // The kept digits, the two-line result label and the CRC-32 of the digits that it shows.
+    virtual void showResult(const QString &digits, const QString &label, quint32 crc) = 0;
     // The timed span is over: store its milliseconds and light the LED steadily. Arrives also for
     // a cancelled run, never for a failed one that is still current.
     virtual void runEnds(double elapsedMs) = 0;

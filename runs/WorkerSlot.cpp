@@ -131,9 +131,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
         const double elapsedMs = static_cast<double>(clock.elapsed());
 
         const QString kept = QString::fromLatin1(digits);
-        const QString label = ResultLabelText(elapsedMs, Crc32OfText(kept));
+        const quint32 crc = Crc32OfText(kept);
+        const QString label = ResultLabelText(elapsedMs, crc);
         post(run, Delivery::UnlessCancelled,
-             [this, kept, label] { m_display.showResult(kept, label); });
+             [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
         post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
     } catch (const std::out_of_range &) {
         reason = QStringLiteral("zu viele Stellen"); // beyond the counts the engine computes

@@ -23,7 +23,7 @@ public:
     bool offUiThread = false;
 
     void runBegins() override { record(QStringLiteral("begins")); }
-    void showResult(const QString &d, const QString &l) override
+    void showResult(const QString &d, const QString &l, quint32) override
     {
         digits = d;
         label = l;
