@@ -30,28 +30,13 @@ template <> struct SystolicVectors<Avx2>
         return _mm256_blendv_pd(no, yes, _mm256_cmp_pd(a, b, _CMP_LT_OQ));
     }
 
-    // Lanes S to 3 of lo followed by lanes 0 to S − 1 of hi.
-    template <int S> static Vec Shifted(Vec hi, Vec lo)
-    {
-        if constexpr (S == 0)
-            return lo;
-        else if constexpr (S == 1)
-            return _mm256_permute4x64_pd(_mm256_blend_pd(lo, hi, 0b0001), 0b00'11'10'01);
-        else if constexpr (S == 2)
-            return _mm256_permute2f128_pd(lo, hi, 0x21);
-        else
-            return _mm256_permute4x64_pd(_mm256_blend_pd(lo, hi, 0b0111), 0b10'01'00'11);
-    }
     // Lane 0 takes lane 3, lane j lane j − 1.
     static Vec Rotated(Vec v) { return _mm256_permute4x64_pd(v, 0b10'01'00'11); }
-    // Lane 0 takes lo's last lane, lane j hi's lane j − 1. A vector's rotation serves both as
-    // itself and as its neighbour's lo, and is computed once.
+    // Lane 0 takes lo's last lane, lane j hi's lane j − 1. Where lo is also fed on (FedWith), its
+    // rotation is computed once.
     static Vec HandedOn(Vec hi, Vec lo) { return _mm256_blend_pd(Rotated(hi), Rotated(lo), 1); }
-    // Lane 0 takes lane S of fresh, lane j rem's lane j − 1.
-    template <int S> static Vec FedWith(Vec rem, Vec fresh)
-    {
-        return _mm256_blend_pd(Rotated(rem), _mm256_permute4x64_pd(fresh, S * 0b01'01'01'01), 1);
-    }
+    // Lane 0 takes fresh, the same in every lane; lane j rem's lane j − 1.
+    static Vec FedWith(Vec rem, Vec fresh) { return _mm256_blend_pd(Rotated(rem), fresh, 1); }
 
     static Vec LoadCells(const std::uint32_t *cells)
     {

@@ -33,20 +33,14 @@ template <> struct SystolicVectors<Avx512>
         return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a, b, _CMP_LT_OQ), no, yes);
     }
 
-    // Lanes S to 7 of lo followed by lanes 0 to S − 1 of hi.
-    template <int S> static Vec Shifted(Vec hi, Vec lo)
+    // Lane 0 takes lo's last lane, lane j hi's lane j − 1.
+    static Vec HandedOn(Vec hi, Vec lo)
     {
         return _mm512_castsi512_pd(
-            _mm512_maskz_alignr_epi64(All, _mm512_castpd_si512(hi), _mm512_castpd_si512(lo), S));
+            _mm512_maskz_alignr_epi64(All, _mm512_castpd_si512(hi), _mm512_castpd_si512(lo), 7));
     }
-    // Lane 0 takes lo's last lane, lane j hi's lane j − 1.
-    static Vec HandedOn(Vec hi, Vec lo) { return Shifted<7>(hi, lo); }
-    // Lane 0 takes lane S of fresh, lane j rem's lane j − 1.
-    template <int S> static Vec FedWith(Vec rem, Vec fresh)
-    {
-        return _mm512_permutex2var_pd(rem, _mm512_set_epi64(6, 5, 4, 3, 2, 1, 0, Avx512::Lanes + S),
-                                      fresh);
-    }
+    // Lane 0 takes fresh, the same in every lane; lane j rem's lane j − 1.
+    static Vec FedWith(Vec rem, Vec fresh) { return HandedOn(rem, fresh); }
 
     static Vec LoadCells(const std::uint32_t *cells)
     {

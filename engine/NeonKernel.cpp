@@ -33,24 +33,10 @@ template <> struct SystolicVectors<Neon>
     // a < b ? yes : no, lane by lane.
     static Vec IfLess(Vec a, Vec b, Vec yes, Vec no) { return vbslq_f64(vcltq_f64(a, b), yes, no); }
 
-    // Lanes S to 1 of lo followed by lanes 0 to S − 1 of hi.
-    template <int S> static Vec Shifted(Vec hi, Vec lo)
-    {
-        if constexpr (S == 0)
-            return lo;
-        else
-            return vextq_f64(lo, hi, 1);
-    }
     // Lane 0 takes lo's last lane, lane 1 hi's lane 0: a single EXT.
     static Vec HandedOn(Vec hi, Vec lo) { return vextq_f64(lo, hi, 1); }
-    // Lane 0 takes lane S of fresh, lane 1 rem's lane 0.
-    template <int S> static Vec FedWith(Vec rem, Vec fresh)
-    {
-        if constexpr (S == 0)
-            return vzip1q_f64(fresh, rem);
-        else
-            return vextq_f64(fresh, rem, 1);
-    }
+    // Lane 0 takes fresh, the same in every lane; lane 1 rem's lane 0.
+    static Vec FedWith(Vec rem, Vec fresh) { return HandedOn(rem, fresh); }
 
     // Cells are below 2^32, so the conversion is exact.
     static Vec LoadCells(const std::uint32_t *cells)

@@ -24,7 +24,7 @@ public:
 struct Avx2
 {
     static constexpr int Lanes = 4;
-    static constexpr int MaxVectors = 7;
+    static constexpr int MaxVectors = 8;
 };
 extern template class SystolicKernel<Avx2>;
 

@@ -7,19 +7,24 @@
 #include <cstdint>
 #include <utility>
 
-// Runs a group of passes as a systolic array in vector registers. Lane j of vector v runs pass
-// Lanes·v + j of the group, one cell above the lane before it: every step hands each remainder
-// one lane on, to the next pass at the same cell, while each carry stays in its lane for the cell
-// below. The array is read once for the group's first pass and written once by its last.
+// Runs a group of passes as a systolic array in vector registers. With K vectors, lane j of
+// vector v runs pass v + K·j of the group, and each pass works one cell above the pass before it.
+// A step takes every pass one cell down: the remainder a pass leaves goes to the next pass, at the
+// same cell, which is the same lane of the next vector, so between vectors it needs no move at
+// all; only the last vector's remainders turn one lane on into vector 0, whose lane 0 takes the
+// cell as the group found it. The array is read once for the group's first pass and written once
+// by its last.
 //
 // The arithmetic is in double precision and exact (see SpigotKernels). A remainder r of cell i
-// travels as u = 10·r − h with h = (d − 1)/2 for the cell's divisor d, so that a step is five
-// operations: x − h = c·i + u; the quotient q = round((x − h)/d), taken by adding and subtracting
-// 1.5·2^52; and the next u = 10·(x − h) + 9·h − 10·d·q. Cell 1 divides by 10 (h = 4.5), which
-// keeps the integer part modulo 10 and yields the decimal as the carry; cells below 1 and above
-// count are the array's zero padding, where the factors make a pass hand its carry on unchanged
-// (weight 1, divisor 1, h = 0) and the remainders stay zero, so the pipeline fills and drains
-// without a separate path.
+// travels as u = 10·r − h with h = (d − 1)/2 for the cell's divisor d. What a vector carries from
+// step to step is x = c·i + u, its carry c times the weight i of its next cell plus the remainder
+// handed to it there, so a step is five operations: the quotient q = round(x/d), taken by adding
+// and subtracting 1.5·2^52; the remainder it leaves, 10·x + 9·h − 10·d·q; and the next x, q times
+// the next weight plus the remainder the previous pass left there. Cell 1 divides by 10
+// (h = 4.5), which keeps the integer part modulo 10 and yields the decimal as the carry; cells
+// below 1 and above count are the array's zero padding, where the factors make a pass hand its
+// carry on unchanged (weight 1, divisor 1, h = 0) and the remainders stay zero, so the pipeline
+// fills and drains without a separate path, and at the end each x is its pass's decimal.
 //
 // This header belongs inside the target region of an instruction set's source (SystolicKernel.h),
 // which specialises SystolicVectors for its Isa and instantiates SystolicKernel<Isa>, so that all
@@ -47,95 +52,143 @@ public:
     }
 
 private:
-    // Table entries kept at once: the K entries a block's steps read and the next block's,
-    // filled meanwhile; a power of two makes the slot a mask.
-    static constexpr int RingSize = 16;
+    // Factor entries kept at once, a power of two so that the slot is a mask: those a block's
+    // steps read and the next block's, filled meanwhile.
+    static constexpr int RingSize = 32;
 
-    // For Lanes consecutive cells: weight i of the carry, the reciprocal of divisor d, 10·d, h
-    // and 9·h.
-    struct CellFactors
+    // The factors of the cells that a vector's lanes work on together, K apart: the weight i, the
+    // reciprocal of the divisor d, 10·d and 9·h.
+    struct alignas(sizeof(Vec)) Factors
     {
         Vec Weight;
         Vec Reciprocal;
         Vec TenDivisors;
-        Vec Half;
         Vec NineHalves;
     };
 
-    // Entry of block b: for each shift s, the factors of cells Lanes·b + s onwards. A vector
-    // whose lane 0 is at cell Lanes·b + s reads them with aligned loads, where sliding one cell
-    // per step through a single table would split most loads across cache lines.
-    struct alignas(sizeof(Vec)) TableEntry
+    // Each entry is kept twice, RingSize slots apart, so that the entries of any RingSize
+    // consecutive cells lie side by side and a step reads all of its own at fixed offsets from
+    // one address.
+    struct Ring
     {
-        Vec Weight[Lanes];
-        Vec Reciprocal[Lanes];
-        Vec TenDivisors[Lanes];
-        Vec NineHalves[Lanes];
+        std::array<Factors, 2 * RingSize> Slots;
+
+        static std::size_t SlotOf(std::int64_t c)
+        {
+            return static_cast<std::size_t>(c & (RingSize - 1));
+        }
+        const Factors &At(std::int64_t c) const { return Slots[SlotOf(c)]; }
+        void Set(std::int64_t c, const Factors &f)
+        {
+            Slots[SlotOf(c)] = f;
+            Slots[SlotOf(c) + RingSize] = f;
+        }
+        // The entries of cell c and the cells above it.
+        const Factors *From(std::int64_t c) const { return Slots.data() + SlotOf(c); }
     };
 
-    static CellFactors FactorsOfBlock(std::int64_t block, std::int32_t count)
+    // h of each lane's cell.
+    static Vec HalfOf(Vec cell, std::int32_t count)
     {
         const Vec zero = Simd::Set1(0.0);
         const Vec one = Simd::Set1(1.0);
-        const Vec two = Simd::Set1(2.0);
-        const Vec cell =
-            Simd::Add(Simd::Set1(static_cast<double>(Lanes * block)), Simd::LaneIndex());
-        const Vec weight = Simd::IfLess(cell, one, one, cell);
-        const Vec odd = Simd::Fma(cell, two, Simd::Set1(-1.0));
-        const Vec divisor =
-            Simd::IfLess(cell, one, one, Simd::IfLess(cell, two, Simd::Set1(10.0), odd));
         const Vec inside =
-            Simd::IfLess(Simd::Set1(static_cast<double>(count)), cell, zero,
-                         Simd::Mul(Simd::Add(divisor, Simd::Set1(-1.0)), Simd::Set1(0.5)));
-        const Vec half = Simd::IfLess(cell, one, zero, inside);
-        return {weight, Simd::Div(one, divisor), Simd::Mul(divisor, Simd::Set1(10.0)), half,
-                Simd::Mul(half, Simd::Set1(9.0))};
+            Simd::IfLess(cell, Simd::Set1(2.0), Simd::Set1(4.5), Simd::Sub(cell, one));
+        return Simd::IfLess(
+            cell, one, zero,
+            Simd::IfLess(Simd::Set1(static_cast<double>(count)), cell, zero, inside));
     }
 
-    template <std::size_t... S>
-    static void FillShifts(Vec (&shifts)[Lanes], Vec lo, Vec hi, std::index_sequence<S...>)
+    // h of cells first to first + Lanes − 1; inside the array h = i − 1.
+    static Vec HalvesFrom(std::int64_t first, std::int32_t count)
     {
-        ((shifts[S] = Simd::template Shifted<static_cast<int>(S)>(hi, lo)), ...);
+        const Vec cell = Simd::Add(Simd::Set1(static_cast<double>(first)), Simd::LaneIndex());
+        if (first >= 2 && first + Lanes - 1 <= count)
+            return Simd::Sub(cell, Simd::Set1(1.0));
+        return HalfOf(cell, count);
     }
 
-    static void FillEntry(TableEntry &entry, const CellFactors &lo, const CellFactors &hi)
+    // 1/d is taken as 10/(10·d): the division rounds the same exact quotient once, whichever way
+    // it is written, so entries made from scratch and from the entry above agree bit for bit.
+    static Vec ReciprocalOf(Vec tenDivisors) { return Simd::Div(Simd::Set1(10.0), tenDivisors); }
+
+    // Cells c, c + K, … c + (Lanes − 1)·K.
+    template <int K> static Factors FactorsAt(std::int64_t c, std::int32_t count)
     {
-        constexpr auto shifts = std::make_index_sequence<Lanes>();
-        FillShifts(entry.Weight, lo.Weight, hi.Weight, shifts);
-        FillShifts(entry.Reciprocal, lo.Reciprocal, hi.Reciprocal, shifts);
-        FillShifts(entry.TenDivisors, lo.TenDivisors, hi.TenDivisors, shifts);
-        FillShifts(entry.NineHalves, lo.NineHalves, hi.NineHalves, shifts);
+        const Vec one = Simd::Set1(1.0);
+        const Vec ten = Simd::Set1(10.0);
+        const Vec cell = Simd::Fma(Simd::LaneIndex(), Simd::Set1(static_cast<double>(K)),
+                                   Simd::Set1(static_cast<double>(c)));
+        const Vec odd = Simd::Fma(cell, Simd::Set1(2.0), Simd::Set1(-1.0));
+        const Vec divisor =
+            Simd::IfLess(cell, one, one, Simd::IfLess(cell, Simd::Set1(2.0), ten, odd));
+        const Vec tenDivisors = Simd::Mul(divisor, ten);
+        return {Simd::IfLess(cell, one, one, cell), ReciprocalOf(tenDivisors), tenDivisors,
+                Simd::Mul(HalfOf(cell, count), Simd::Set1(9.0))};
     }
 
-    // One step with lane 0 at cell Lanes·b + S. From the last vector down, so that each vector
-    // takes its neighbour's remainders from the previous step. Steps and blocks are always
-    // inlined: Clang otherwise keeps the larger ones apart and passes the vectors through memory.
+    // Every lane's cell one lower, where it and the cell above lie between 2 and count: the
+    // weight falls by 1, 10·d by 20 and 9·h by 9.
+    static Factors FactorsBelow(const Factors &above)
+    {
+        const Vec tenDivisors = Simd::Sub(above.TenDivisors, Simd::Set1(20.0));
+        return {Simd::Sub(above.Weight, Simd::Set1(1.0)), ReciprocalOf(tenDivisors), tenDivisors,
+                Simd::Sub(above.NineHalves, Simd::Set1(9.0))};
+    }
+
+    // The entry of cell c, from the entry of the cell above where both lie inside.
+    template <int K>
+    static Factors FactorsOf(std::int64_t c, const Factors &above, std::int32_t count)
+    {
+        const bool inside = c >= 2 && c + 1 + K * (Lanes - 1) <= count;
+        return inside ? FactorsBelow(above) : FactorsAt<K>(c, count);
+    }
+
+    // The cells from `first` on as pass 0 takes them, 10·r − h.
+    static Vec Fresh(const std::uint32_t *cells, std::int64_t first, std::int32_t count)
+    {
+        return Simd::Sub(Simd::Mul(Simd::LoadCells(cells + first), Simd::Set1(10.0)),
+                         HalvesFrom(first, count));
+    }
+
+    // One step with pass 0 at cell c, S its place in the block, from the last vector down: each
+    // vector's next x takes the remainder that the vector below it has just left. Entry k of
+    // `row` is cell c − 1 + k's. Steps and blocks are always inlined: Clang otherwise keeps the
+    // larger ones apart and passes the vectors through memory.
     template <int K, int S>
-    [[gnu::always_inline]] static void
-    Step(Vec (&rem)[K], Vec (&carry)[K], const TableEntry *const (&entry)[K], Vec fresh, Vec &done)
+    [[gnu::always_inline]] static void Step(Vec (&x)[K], const Factors *row,
+                                            const double (&fresh)[Lanes], Vec &done)
     {
         const Vec ten = Simd::Set1(10.0);
         const Vec rounder = Simd::Set1(0x1.8p52);
+        Vec last;
+        Vec carryAbove;
 #pragma GCC unroll 16
         for (int v = K - 1; v >= 0; --v) {
-            const Vec in = v > 0 ? Simd::HandedOn(rem[v], rem[v - 1])
-                                 : Simd::template FedWith<S>(rem[0], fresh);
-            const Vec x = Simd::Fma(carry[v], entry[v]->Weight[S], in);
-            const Vec q = Simd::Sub(Simd::Fma(x, entry[v]->Reciprocal[S], rounder), rounder);
-            rem[v] =
-                Simd::Fnma(q, entry[v]->TenDivisors[S], Simd::Fma(x, ten, entry[v]->NineHalves[S]));
-            carry[v] = q;
+            const Factors &f = row[v + 1];
+            const Vec q = Simd::Sub(Simd::Fma(x[v], f.Reciprocal, rounder), rounder);
+            const Vec left = Simd::Fnma(q, f.TenDivisors, Simd::Fma(x[v], ten, f.NineHalves));
+            if (v == K - 1)
+                last = left;
+            else
+                x[v + 1] = Simd::Fma(carryAbove, f.Weight, left);
+            carryAbove = q;
         }
-        done = Simd::HandedOn(done, rem[K - 1]);
+        const Vec in = Simd::FedWith(last, Simd::Set1(fresh[S]));
+        x[0] = Simd::Fma(carryAbove, row[0].Weight, in);
+        done = Simd::HandedOn(done, last);
     }
 
+    // The steps with pass 0 at cells first + Lanes − 1 down to first.
     template <int K, std::size_t... Step>
-    [[gnu::always_inline]] static void Block(Vec (&rem)[K], Vec (&carry)[K],
-                                             const TableEntry *const (&entry)[K], Vec fresh,
-                                             Vec &done, std::index_sequence<Step...>)
+    [[gnu::always_inline]] static void Block(Vec (&x)[K], const Ring &ring, std::int64_t first,
+                                             const double (&fresh)[Lanes], Vec &done,
+                                             std::index_sequence<Step...>)
     {
-        (SystolicPasses::Step<K, Lanes - 1 - static_cast<int>(Step)>(rem, carry, entry, fresh,
-                                                                     done),
+        constexpr int Top = Lanes - 1;
+        const Factors *row = ring.From(first - 1);
+        (SystolicPasses::Step<K, Top - static_cast<int>(Step)>(
+             x, row + Top - static_cast<int>(Step), fresh, done),
          ...);
     }
 };
@@ -144,53 +197,54 @@ template <typename Isa>
 template <int K>
 void SystolicPasses<Isa>::Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits)
 {
-    static_assert(K < RingSize);
+    static_assert(2 * Lanes + K <= RingSize);
     constexpr int Passes = Lanes * K;
-    std::array<TableEntry, RingSize> table;
-    // Plain arrays: std::array would drop the vector types' attributes.
-    Vec rem[K];
-    Vec carry[K];
-    for (int v = 0; v < K; ++v)
-        rem[v] = carry[v] = Simd::Set1(0.0);
+    Ring ring;
+    // The entry last filled, the lowest cell's.
+    Factors lowest{};
 
-    // Each block of Lanes steps takes lane 0 down from cell Lanes·b + Lanes − 1 to Lanes·b; the
-    // last pass reaches cell 1 when lane 0 is at cell 2 − Passes, inside block −K.
+    // Each block of Lanes steps takes pass 0 down from cell Lanes·b + Lanes − 1 to Lanes·b; the
+    // last pass reaches cell 1 when pass 0 is at cell 2 − Passes, inside block −K.
     const std::int64_t topBlock = count / Lanes;
     const std::int64_t bottomBlock = -K;
-    // Entries are filled one block ahead of their first use, so that filling them never holds
-    // up the steps.
-    CellFactors above = FactorsOfBlock(topBlock + K, count);
-    for (std::int64_t b = topBlock + K - 1; b >= topBlock; --b) {
-        const CellFactors here = FactorsOfBlock(b, count);
-        FillEntry(table[b & (RingSize - 1)], here, above);
-        above = here;
+    // Block b's steps read the entries of cells Lanes·b − 1 to Lanes·b + Lanes + K − 2; those
+    // below are filled one block ahead, so that filling them never holds up the steps.
+    for (std::int64_t c = Lanes * topBlock + Lanes + K - 2; c >= Lanes * topBlock - 1; --c) {
+        lowest = FactorsOf<K>(c, lowest, count);
+        ring.Set(c, lowest);
     }
 
-    const Vec ten = Simd::Set1(10.0);
-    for (std::int64_t b = topBlock; b >= bottomBlock; --b) {
-        // Pass 0 reads the block's cells as the group found them; the last pass's remainders
-        // collect in `done`, the cells Passes − 1 above.
-        const Vec fresh = Simd::Sub(Simd::Mul(Simd::LoadCells(cells + Lanes * b), ten), above.Half);
-        const CellFactors next = FactorsOfBlock(b - 1, count);
-        FillEntry(table[(b - 1) & (RingSize - 1)], next, above);
-        above = next;
-        const TableEntry *entry[K];
-        for (int v = 0; v < K; ++v)
-            entry[v] = &table[(b + v) & (RingSize - 1)];
+    // Plain arrays: std::array would drop the vector types' attributes.
+    Vec x[K];
+    for (Vec &v : x)
+        v = Simd::Set1(0.0);
+    alignas(sizeof(Vec)) double fresh[Lanes];
+    Simd::Store(fresh, Fresh(cells, Lanes * topBlock + Lanes - 1, count));
+    x[0] = Simd::FedWith(x[0], Simd::Set1(fresh[0]));
 
+    for (std::int64_t b = topBlock; b >= bottomBlock; --b) {
+        const std::int64_t first = Lanes * b;
+        for (std::int64_t c = first - 2; c >= first - 1 - Lanes; --c) {
+            lowest = FactorsOf<K>(c, lowest, count);
+            ring.Set(c, lowest);
+        }
+        // Lane S: the cell below step S's, where pass 0 goes next.
+        Simd::Store(fresh, Fresh(cells, first - 1, count));
+
+        // The last pass's remainders collect in `done`, the cells Passes − 1 above.
         Vec done = Simd::Set1(0.0);
-        Block(rem, carry, entry, fresh, done, std::make_index_sequence<Lanes>());
-        // 10·r = u + h, rounded to the nearest integer when stored.
-        const Vec tenfold =
-            Simd::Fma(entry[K - 1]->NineHalves[Lanes - 1], Simd::Set1(1.0 / 9), done);
-        Simd::StoreCells(cells + Lanes * b + Passes - 1, Simd::Mul(tenfold, Simd::Set1(0.1)));
+        Block(x, ring, first, fresh, done, std::make_index_sequence<Lanes>());
+        // 10·r = u + h, exact, rounded to the nearest integer when stored.
+        const std::int64_t written = first + Passes - 1;
+        Simd::StoreCells(cells + written,
+                         Simd::Mul(Simd::Add(done, HalvesFrom(written, count)), Simd::Set1(0.1)));
     }
 
     for (int v = 0; v < K; ++v) {
         alignas(sizeof(Vec)) std::array<double, Lanes> lanes;
-        Simd::Store(lanes.data(), carry[v]);
+        Simd::Store(lanes.data(), x[v]);
         for (int j = 0; j < Lanes; ++j)
-            digits[Lanes * v + j] = static_cast<std::uint8_t>(lanes[j]);
+            digits[v + K * j] = static_cast<std::uint8_t>(lanes[j]);
     }
 }
 
