@@ -53,7 +53,7 @@ constexpr Entry Kernels[] = {
      PortableKernel::Run},
 #if defined(__x86_64__) || defined(__i386__)
     {SpigotKernel::Avx2, "avx2", SystolicKernel<Avx2>::Lanes, SystolicKernel<Avx2>::MaxPasses,
-     100'000'000, HasAvx2, SystolicKernel<Avx2>::Run},
+     140'000'000, HasAvx2, SystolicKernel<Avx2>::Run},
     {SpigotKernel::Avx512, "avx512", SystolicKernel<Avx512>::Lanes,
      SystolicKernel<Avx512>::MaxPasses, 320'000'000, HasAvx512, SystolicKernel<Avx512>::Run},
 #endif

@@ -18,13 +18,13 @@ public:
 };
 
 #if defined(__x86_64__) || defined(__i386__)
-// AVX2 with FMA: four passes a vector, seven vectors. A step's chain of dependent operations
-// takes about 20 cycles, which seven vectors' work covers better than the six that the sixteen
-// registers hold without spilling.
+// AVX2 with FMA: four passes a vector, ten vectors. A step's chain of dependent operations takes
+// about 14 cycles; ten vectors' work covers it with room to spare, and the sixteen registers hold
+// their ten x with the temporaries.
 struct Avx2
 {
     static constexpr int Lanes = 4;
-    static constexpr int MaxVectors = 8;
+    static constexpr int MaxVectors = 10;
 };
 extern template class SystolicKernel<Avx2>;
 

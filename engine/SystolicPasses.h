@@ -18,13 +18,14 @@
 // The arithmetic is in double precision and exact (see SpigotKernels). A remainder r of cell i
 // travels as u = 10·r − h with h = (d − 1)/2 for the cell's divisor d. What a vector carries from
 // step to step is x = c·i + u, its carry c times the weight i of its next cell plus the remainder
-// handed to it there, so a step is five operations: the quotient q = round(x/d), taken by adding
-// and subtracting 1.5·2^52; the remainder it leaves, 10·x + 9·h − 10·d·q; and the next x, q times
-// the next weight plus the remainder the previous pass left there. Cell 1 divides by 10
-// (h = 4.5), which keeps the integer part modulo 10 and yields the decimal as the carry; cells
-// below 1 and above count are the array's zero padding, where the factors make a pass hand its
-// carry on unchanged (weight 1, divisor 1, h = 0) and the remainders stay zero, so the pipeline
-// fills and drains without a separate path, and at the end each x is its pass's decimal.
+// handed to it there (the spigot's 10·r + c·i less h). A step is five operations: the quotient q,
+// round(x/d), taken by adding and subtracting 1.5·2^52; the remainder left, 10·x + 9·h − 10·d·q;
+// and the next x, q times the next weight plus the remainder the previous pass left there. Cell 1
+// divides by 10 (h = 4.5), which keeps the integer part modulo 10 and yields the decimal as the
+// carry; cells below 1 and above count are the array's zero padding, where the factors make a
+// pass hand its carry on unchanged (weight 1, divisor 1, h = 0) and the remainders stay zero, so
+// the pipeline fills and drains without a separate path, and at the end each x is its pass's
+// decimal.
 //
 // This header belongs inside the target region of an instruction set's source (SystolicKernel.h),
 // which specialises SystolicVectors for its Isa and instantiates SystolicKernel<Isa>, so that all
@@ -52,10 +53,6 @@ public:
     }
 
 private:
-    // Factor entries kept at once, a power of two so that the slot is a mask: those a block's
-    // steps read and the next block's, filled meanwhile.
-    static constexpr int RingSize = 32;
-
     // The factors of the cells that a vector's lanes work on together, K apart: the weight i, the
     // reciprocal of the divisor d, 10·d and 9·h.
     struct alignas(sizeof(Vec)) Factors
@@ -66,24 +63,28 @@ private:
         Vec NineHalves;
     };
 
-    // Each entry is kept twice, RingSize slots apart, so that the entries of any RingSize
-    // consecutive cells lie side by side and a step reads all of its own at fixed offsets from
-    // one address.
+    // The factor entries of the cells that a block's steps read and of the next block's, filled
+    // meanwhile, by cell modulo RingSize, a power of two. The first Window slots are kept again
+    // after the last, so that the entries a block reads lie side by side and each step reads its
+    // own at fixed offsets from one address.
     struct Ring
     {
-        std::array<Factors, 2 * RingSize> Slots;
+        static constexpr int RingSize = 64;
+        static constexpr int Window = Lanes + Isa::MaxVectors;
+        std::array<Factors, RingSize + Window> Slots;
 
         static std::size_t SlotOf(std::int64_t c)
         {
             return static_cast<std::size_t>(c & (RingSize - 1));
         }
-        const Factors &At(std::int64_t c) const { return Slots[SlotOf(c)]; }
         void Set(std::int64_t c, const Factors &f)
         {
-            Slots[SlotOf(c)] = f;
-            Slots[SlotOf(c) + RingSize] = f;
+            const std::size_t slot = SlotOf(c);
+            Slots[slot] = f;
+            if (slot < Window)
+                Slots[slot + RingSize] = f;
         }
-        // The entries of cell c and the cells above it.
+        // The entries of cell c and the Window cells above it.
         const Factors *From(std::int64_t c) const { return Slots.data() + SlotOf(c); }
     };
 
@@ -112,7 +113,7 @@ private:
     // it is written, so entries made from scratch and from the entry above agree bit for bit.
     static Vec ReciprocalOf(Vec tenDivisors) { return Simd::Div(Simd::Set1(10.0), tenDivisors); }
 
-    // Cells c, c + K, … c + (Lanes − 1)·K.
+    // The entry of cells c, c + K, … c + (Lanes − 1)·K, made from scratch.
     template <int K> static Factors FactorsAt(std::int64_t c, std::int32_t count)
     {
         const Vec one = Simd::Set1(1.0);
@@ -197,7 +198,7 @@ template <typename Isa>
 template <int K>
 void SystolicPasses<Isa>::Run(std::uint32_t *cells, std::int32_t count, std::uint8_t *digits)
 {
-    static_assert(2 * Lanes + K <= RingSize);
+    static_assert(2 * Lanes + K <= Ring::RingSize);
     constexpr int Passes = Lanes * K;
     Ring ring;
     // The entry last filled, the lowest cell's.
