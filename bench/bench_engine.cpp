@@ -227,18 +227,20 @@ void BM_StopDelay(benchmark::State &state, int workerCount)
 }
 
 // One table of every kernel this processor runs against the straightforward sweep, one worker at
-// n = 32,768: each repetition measures the reference and then every kernel for about 0.2 s each;
-// the table gives the medians of the repetitions' ns per cell update and of their ratios, so that
-// a moment of load on a shared machine shifts neither figure much.
+// n = 32,768: each repetition measures the reference and then every kernel for about 0.05 s each.
+// Other programs on a shared machine only ever add time, and they slow vector code more than the
+// sweep's chain of divisions, so the table gives the fastest repetition of each kernel and the
+// ratio of the fastest ones, the closest to what the processor itself does, and beside them the
+// medians of the repetitions.
 void PrintKernelTable()
 {
     constexpr std::int32_t n = 32768;
-    constexpr int repetitions = 5;
+    constexpr int repetitions = 21;
     const std::vector<SpigotKernel> kernels = SpigotKernels::Runnable();
     std::vector<WorkerArray> workers(1, WorkerArray(n));
     std::vector<std::int64_t> passes;
     for (const SpigotKernel kernel : kernels)
-        passes.push_back(PassesFor(workers, kernel, 0.2));
+        passes.push_back(PassesFor(workers, kernel, 0.05));
 
     std::vector<std::vector<double>> ns(kernels.size());
     std::vector<std::vector<double>> ratios(kernels.size());
@@ -255,11 +257,15 @@ void PrintKernelTable()
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    const auto fastest = [](const std::vector<double> &v) {
+        return *std::min_element(v.begin(), v.end());
+    };
     std::printf("Kernels against the straightforward sweep, n = %d, one worker, processor time,\n"
-                "medians of %d repetitions:\n%-10s %12s %12s\n",
-                n, repetitions, "kernel", "ns/cell", "x reference");
+                "%d repetitions:\n%-10s %12s %12s %14s %14s\n",
+                n, repetitions, "kernel", "ns/cell", "x reference", "median ns", "median x ref");
     for (std::size_t k = 0; k < kernels.size(); ++k)
-        std::printf("%-10s %12.4f %12.2f\n", SpigotKernels::Name(kernels[k]), median(ns[k]),
+        std::printf("%-10s %12.4f %12.2f %14.4f %14.2f\n", SpigotKernels::Name(kernels[k]),
+                    fastest(ns[k]), fastest(ns.front()) / fastest(ns[k]), median(ns[k]),
                     median(ratios[k]));
     std::printf("\n");
     std::fflush(stdout);
