@@ -58,9 +58,9 @@ constexpr Entry Kernels[] = {
      SystolicKernel<Avx512>::MaxPasses, 320'000'000, HasAvx512, SystolicKernel<Avx512>::Run},
 #endif
 #if defined(__aarch64__)
-    // Not measured on an ARM machine: a vector's step is five floating-point instructions and an
-    // EXT, two cells; on a core with two 128-bit pipes, such as a Cortex-A76 at 2.4 GHz, that is
-    // about 1.6 · 10^9 cell updates a second.
+    // Not measured on an ARM machine: a vector's step is five floating-point instructions and four
+    // loads, two cells; on a core with two 128-bit pipes that decodes four instructions a cycle,
+    // such as a Cortex-A76 at 2.4 GHz, that is about 1.6 to 1.9 · 10^9 cell updates a second.
     {SpigotKernel::Neon, "neon", SystolicKernel<Neon>::Lanes, SystolicKernel<Neon>::MaxPasses,
      50'000'000, Always, SystolicKernel<Neon>::Run},
 #endif
