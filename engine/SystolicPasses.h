@@ -145,6 +145,14 @@ private:
         return inside ? FactorsBelow(above) : FactorsAt<K>(c, count);
     }
 
+    // Fills the entry of cell c, the cell below `lowest`'s, which it then holds.
+    template <int K>
+    static void Fill(Ring &ring, Factors &lowest, std::int64_t c, std::int32_t count)
+    {
+        lowest = FactorsOf<K>(c, lowest, count);
+        ring.Set(c, lowest);
+    }
+
     // The cells from `first` on as pass 0 takes them, 10·r − h.
     static Vec Fresh(const std::uint32_t *cells, std::int64_t first, std::int32_t count)
     {
@@ -210,10 +218,8 @@ void SystolicPasses<Isa>::Run(std::uint32_t *cells, std::int32_t count, std::uin
     const std::int64_t bottomBlock = -K;
     // Block b's steps read the entries of cells Lanes·b − 1 to Lanes·b + Lanes + K − 2; those
     // below are filled one block ahead, so that filling them never holds up the steps.
-    for (std::int64_t c = Lanes * topBlock + Lanes + K - 2; c >= Lanes * topBlock - 1; --c) {
-        lowest = FactorsOf<K>(c, lowest, count);
-        ring.Set(c, lowest);
-    }
+    for (std::int64_t c = Lanes * topBlock + Lanes + K - 2; c >= Lanes * topBlock - 1; --c)
+        Fill<K>(ring, lowest, c, count);
 
     // Plain arrays: std::array would drop the vector types' attributes.
     Vec x[K];
@@ -225,10 +231,8 @@ void SystolicPasses<Isa>::Run(std::uint32_t *cells, std::int32_t count, std::uin
 
     for (std::int64_t b = topBlock; b >= bottomBlock; --b) {
         const std::int64_t first = Lanes * b;
-        for (std::int64_t c = first - 2; c >= first - 1 - Lanes; --c) {
-            lowest = FactorsOf<K>(c, lowest, count);
-            ring.Set(c, lowest);
-        }
+        for (std::int64_t c = first - 2; c >= first - 1 - Lanes; --c)
+            Fill<K>(ring, lowest, c, count);
         // Lane S: the cell below step S's, where pass 0 goes next.
         Simd::Store(fresh, Fresh(cells, first - 1, count));
 
