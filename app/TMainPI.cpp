@@ -3,6 +3,7 @@
 #include "BevelLine.h"
 #include "DigitCount.h"
 #include "DigitMemo.h"
+#include "FixedSizeWindow.h"
 #include "PlaceWidget.h"
 #include "ResultCheck.h"
 #include "ResultColumn.h"
@@ -65,6 +66,7 @@ TMainPI::TMainPI(WindowServices services, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(617, 466);
+    new FixedSizeWindow(*this);
     QFont font;
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
@@ -239,7 +241,8 @@ void TMainPI::FormShow()
 
 void TMainPI::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous()) {
+    // A window shown afresh (FixedSizeWindow) keeps what the user chose since.
+    if (!event->spontaneous() && !FormStorage1.restored()) {
         if (const QScreen *screen = this->screen())
             move(screen->availableGeometry().center() - rect().center());
         RestoreSettings();
