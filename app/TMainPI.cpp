@@ -1,5 +1,6 @@
 #include "TMainPI.h"
 
+#include "Artwork.h"
 #include "BevelLine.h"
 #include "DigitCount.h"
 #include "DigitMemo.h"
@@ -73,10 +74,7 @@ TMainPI::TMainPI(WindowServices services, QWidget *parent)
     setFont(font);
     // The artwork is compiled into this static library; its resources need registering by hand.
     Q_INIT_RESOURCE(resources);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/nolvak-32.png"));
-    icon.addFile(QStringLiteral(":/nolvak-16.png"));
-    setWindowIcon(icon);
+    setWindowIcon(ProgramIcon());
 
     buildControls();
     buildColumns();
@@ -95,7 +93,7 @@ TMainPI::~TMainPI()
 void TMainPI::buildControls()
 {
     Image1 = Place<QLabel>(this, QStringLiteral("Image1"), {0, 0, 617, 60});
-    Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    Image1->setPixmap(BannerPicture(Image1->width(), devicePixelRatioF()));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
 
