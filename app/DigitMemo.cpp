@@ -1,5 +1,7 @@
 #include "DigitMemo.h"
 
+#include "ReadableColours.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QClipboard>
@@ -168,10 +170,13 @@ DigitMemo::DigitMemo(QWidget *parent) : QAbstractScrollArea(parent)
     memoFont.setKerning(false);
     setFont(memoFont);
 
-    // The disabled group keeps the style's grey text.
+    // Blue digits on the theme's base colour; a lighter blue only where a dark theme's base would
+    // swallow the blue. The disabled group keeps the style's grey text.
     QPalette memoPalette = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        memoPalette.setColor(group, QPalette::Text, QColor(0x00, 0x00, 0xFF));
+        memoPalette.setColor(
+            group, QPalette::Text,
+            ReadableOn(QColor(0x00, 0x00, 0xFF), memoPalette.color(group, QPalette::Base)));
     setPalette(memoPalette);
 
     setFocusPolicy(Qt::StrongFocus);

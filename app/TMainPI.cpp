@@ -1,8 +1,10 @@
 #include "TMainPI.h"
 
+#include "Artwork.h"
 #include "BevelLine.h"
 #include "DigitCount.h"
 #include "DigitMemo.h"
+#include "FixedSizeWindow.h"
 #include "PlaceWidget.h"
 #include "ResultCheck.h"
 #include "ResultColumn.h"
@@ -65,16 +67,14 @@ TMainPI::TMainPI(WindowServices services, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(617, 466);
+    new FixedSizeWindow(*this);
     QFont font;
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     setFont(font);
     // The artwork is compiled into this static library; its resources need registering by hand.
     Q_INIT_RESOURCE(resources);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/nolvak-32.png"));
-    icon.addFile(QStringLiteral(":/nolvak-16.png"));
-    setWindowIcon(icon);
+    setWindowIcon(ProgramIcon());
 
     buildControls();
     buildColumns();
@@ -93,7 +93,7 @@ TMainPI::~TMainPI()
 void TMainPI::buildControls()
 {
     Image1 = Place<QLabel>(this, QStringLiteral("Image1"), {0, 0, 617, 60});
-    Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+    Image1->setPixmap(BannerPicture(Image1->width(), devicePixelRatioF()));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setCursor(Qt::PointingHandCursor);
 
@@ -239,7 +239,8 @@ void TMainPI::FormShow()
 
 void TMainPI::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous()) {
+    // A window shown afresh (FixedSizeWindow) keeps what the user chose since.
+    if (!event->spontaneous() && !FormStorage1.restored()) {
         if (const QScreen *screen = this->screen())
             move(screen->availableGeometry().center() - rect().center());
         RestoreSettings();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Keeps a fixed-size top-level window at its size and in its normal state, whatever the desktop
+// asks.
+//
+// On Wayland a maximised or full-screen state comes from the compositor (the maximise button that
+// Qt's own title bar draws for every window, a compositor shortcut) and binds the window to the
+// compositor's size: a frame committed at any other size ends the connection with a protocol
+// error, and a compositor may answer a request for the normal state only after such a frame.
+// So the window paints nothing from the moment such a state is reported, and shows itself afresh
+// in the normal state, which drops what the compositor asked of the old surface.
+class FixedSizeWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FixedSizeWindow(QWidget &window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showAfresh();
+
+    QWidget &m_window;
+};
