@@ -55,11 +55,16 @@ std::optional<qint64> ReadThrottleCount(const QString &root)
     for (const LogicalProcessor &p : ReadLogicalProcessors(cpuDir)) {
         const QString counters =
             QStringLiteral("%1/cpu%2/thermal_throttle/").arg(cpuDir).arg(p.Number);
-        if (const auto core = ReadSysfsNumber(counters + QStringLiteral("core_throttle_count")))
-            coreCounts[{p.Package, p.Cluster.value_or(-1), p.Core}] = *core;
+        // Siblings read a moment apart may differ by an event just counted; the higher is newer.
+        if (const auto core = ReadSysfsNumber(counters + QStringLiteral("core_throttle_count"))) {
+            qint64 &count = coreCounts[{p.Package, p.Cluster.value_or(-1), p.Core}];
+            count = std::max(count, *core);
+        }
         if (const auto package =
-                ReadSysfsNumber(counters + QStringLiteral("package_throttle_count")))
-            packageCounts[p.Package] = *package;
+                ReadSysfsNumber(counters + QStringLiteral("package_throttle_count"))) {
+            qint64 &count = packageCounts[p.Package];
+            count = std::max(count, *package);
+        }
     }
     if (coreCounts.empty() && packageCounts.empty())
         return std::nullopt;
