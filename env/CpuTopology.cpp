@@ -1,7 +1,8 @@
 #include "CpuTopology.h"
 
+#include "SysfsFile.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <map>
@@ -20,24 +21,14 @@ bool IsLogicalProcessorName(const QString &name)
 
 std::optional<int> ReadNumber(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool ok = false;
-    const int value = file.readAll().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const std::optional<qint64> value = ReadSysfsNumber(path);
+    return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets)
+std::vector<LogicalProcessor> ReadLogicalProcessors(const QString &cpuDir)
 {
-    struct LogicalProcessor
-    {
-        int Package = 0;
-        std::optional<int> Cluster;
-        int Core = 0;
-    };
     const QDir dir(cpuDir);
     std::vector<LogicalProcessor> processors;
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -48,9 +39,18 @@ std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSock
             ReadNumber(topology + QStringLiteral("physical_package_id"));
         const std::optional<int> core = ReadNumber(topology + QStringLiteral("core_id"));
         if (package && core)
-            processors.push_back(
-                {*package, ReadNumber(topology + QStringLiteral("cluster_id")), *core});
+            processors.push_back({name.sliced(3).toInt(), *package,
+                                  ReadNumber(topology + QStringLiteral("cluster_id")), *core});
     }
+    std::sort(
+        processors.begin(), processors.end(),
+        [](const LogicalProcessor &a, const LogicalProcessor &b) { return a.Number < b.Number; });
+    return processors;
+}
+
+std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets)
+{
+    const std::vector<LogicalProcessor> processors = ReadLogicalProcessors(cpuDir);
     if (processors.empty())
         return std::nullopt;
 

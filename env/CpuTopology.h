@@ -3,6 +3,22 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
+
+// A logical processor (cpuN) where the kernel's topology places it. Package, cluster and core id
+// together name its physical core: SMT siblings share all three, and core ids may start again in
+// every package or cluster.
+struct LogicalProcessor
+{
+    int Number = 0; // the N of cpuN
+    int Package = 0;
+    std::optional<int> Cluster; // cluster_id, since Linux 5.16
+    int Core = 0;
+};
+
+// The logical processors under cpuDir (normally /sys/devices/system/cpu) that have a readable
+// topology, by ascending number. Offline processors have none and are left out.
+std::vector<LogicalProcessor> ReadLogicalProcessors(const QString &cpuDir);
 
 // Physical cores in the first processor socket according to the kernel's topology under cpuDir
 // (normally /sys/devices/system/cpu): the distinct cores of that socket's logical processors, so

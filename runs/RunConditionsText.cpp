@@ -1,0 +1,100 @@
+#include "RunConditionsText.h"
+
+#include "RunNumberFormat.h"
+
+#include <cmath>
+
+namespace {
+
+const QString Unknown = QStringLiteral("unbekannt");
+
+QString Gigahertz(qint64 khz, const QLocale &locale)
+{
+    // Two decimals always, so that both ends of a range read alike.
+    QLocale format = locale;
+    format.setNumberOptions(QLocale::OmitGroupSeparator);
+    return format.toString(static_cast<double>(khz) / 1e6, 'f', 2);
+}
+
+QString ClockText(const RunConditions &conditions, const QLocale &locale)
+{
+    if (!conditions.LowestClockKhz || !conditions.HighestClockKhz)
+        return Unknown;
+    const QString lowest = Gigahertz(*conditions.LowestClockKhz, locale);
+    const QString highest = Gigahertz(*conditions.HighestClockKhz, locale);
+    return (lowest == highest ? lowest : lowest + u'–' + highest) + QStringLiteral(" GHz");
+}
+
+QString ThrottleText(const std::optional<qint64> &events)
+{
+    if (!events)
+        return Unknown;
+    if (*events == 0)
+        return QStringLiteral("keine");
+    return *events == 1 ? QStringLiteral("1 Ereignis")
+                        : QStringLiteral("%1 Ereignisse").arg(*events);
+}
+
+QString PowerText(PowerSource power)
+{
+    switch (power) {
+    case PowerSource::Mains:
+        return QStringLiteral("Netz");
+    case PowerSource::Battery:
+        return QStringLiteral("Akku");
+    case PowerSource::Unknown:
+        break;
+    }
+    return Unknown;
+}
+
+QString ProcessorsText(const std::vector<std::vector<int>> &workerProcessors)
+{
+    QStringList workers;
+    for (std::size_t worker = 0; worker < workerProcessors.size(); ++worker) {
+        if (workerProcessors[worker].empty())
+            continue;
+        QStringList cpus;
+        for (int cpu : workerProcessors[worker])
+            cpus << QString::number(cpu);
+        workers << QStringLiteral("Prozess %1 auf CPU %2").arg(worker + 1).arg(cpus.join(u", "));
+    }
+    return workers.isEmpty() ? Unknown : workers.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QStringList RunConditionLines(const RunConditions &conditions, const std::vector<CpuShare> &workers,
+                              const QLocale &locale)
+{
+    QStringList lines;
+    lines << QStringLiteral("Regler: ") +
+                 (conditions.Governors.isEmpty() ? Unknown : conditions.Governors.join(u", "));
+    lines << QStringLiteral("Takt: ") + ClockText(conditions, locale);
+    lines << QStringLiteral("Höchste Temperatur: ") +
+                 (conditions.HighestTemperature
+                      ? QStringLiteral("%1 °C").arg(std::lround(*conditions.HighestTemperature))
+                      : Unknown);
+    lines << QStringLiteral("Drosselung: ") + ThrottleText(conditions.ThrottleEvents);
+    lines << QStringLiteral("Stromversorgung: ") + PowerText(conditions.Power);
+    lines << QStringLiteral("Last vor dem Start: ") +
+                 (conditions.LoadBeforeStart ? FormatRunNumber(*conditions.LoadBeforeStart, locale)
+                                             : Unknown);
+    lines << QStringLiteral("Logische CPUs: ") + ProcessorsText(conditions.WorkerProcessors);
+
+    const QString notComparable = QStringLiteral("Nicht vergleichbar: ");
+    if (conditions.PowerSavingPolicy)
+        lines << notComparable + QStringLiteral("der Regler spart Strom.");
+    if (conditions.Power == PowerSource::Battery)
+        lines << notComparable + QStringLiteral("Betrieb mit Akku.");
+    if (conditions.Throttled())
+        lines << notComparable + QStringLiteral("der Prozessor wurde gedrosselt.");
+    for (std::size_t worker = 0; worker < workers.size(); ++worker)
+        if (workers[worker].Disturbed())
+            lines << notComparable + QStringLiteral("die Messung von Prozess %1 wurde gestört.")
+                                         .arg(worker + 1);
+    if (conditions.LoadTooHigh())
+        lines << notComparable +
+                     QStringLiteral("Last vor dem Start über der Hälfte der logischen CPUs.");
+    return lines;
+}
