@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,21 +49,33 @@ bool synced(int fd)
 } // namespace
 
 IniFile::IniFile(const QByteArray &content)
-    : byteOrderMark(content.startsWith(ByteOrderMark)), lines(splitLines(content))
+    : byteOrderMark(content.startsWith(ByteOrderMark)), lines(parseLines(content))
 {
 }
 
 std::vector<QByteArray> IniFile::splitLines(const QByteArray &content)
 {
-    std::vector<QByteArray> lines;
+    std::vector<QByteArray> texts;
+    for (Line &line : parseLines(content))
+        texts.push_back(std::move(line.text));
+    return texts;
+}
+
+std::vector<IniFile::Line> IniFile::parseLines(const QByteArray &content)
+{
+    std::vector<Line> lines;
     const qsizetype size = content.size();
     qsizetype start = content.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (start < size) {
         qsizetype end = start;
         while (end < size && content[end] != '\n' && content[end] != '\r')
             ++end;
-        lines.push_back(content.mid(start, end - start));
-        start = end + (end + 1 < size && content[end] == '\r' && content[end + 1] == '\n' ? 2 : 1);
+        const qsizetype endLength =
+            end == size
+                ? 0
+                : (end + 1 < size && content[end] == '\r' && content[end + 1] == '\n' ? 2 : 1);
+        lines.push_back({content.mid(start, end - start), content.mid(end, endLength)});
+        start = end + std::max<qsizetype>(endLength, 1);
     }
     return lines;
 }
@@ -87,7 +100,7 @@ QString IniFile::value(const QString &section, const QString &key,
     const auto line = range ? findKey(*range, key) : std::nullopt;
     if (!line)
         return defaultValue;
-    const QByteArray &text = lines[*line];
+    const QByteArray &text = lines[*line].text;
     return QString::fromLatin1(text.mid(text.indexOf('=') + 1));
 }
 
@@ -96,29 +109,37 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1();
     const auto range = findSection(section);
     if (!range) {
-        lines.push_back('[' + section.toLatin1() + ']');
-        lines.push_back(newLine);
+        insertLine(lines.size(), '[' + section.toLatin1() + ']');
+        insertLine(lines.size(), newLine);
         return;
     }
     if (const auto line = findKey(*range, key)) {
-        QByteArray &text = lines[*line];
+        QByteArray &text = lines[*line].text;
         text = text.left(text.indexOf('=') + 1) + value.toLatin1();
         return;
     }
     std::size_t after = range->header;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (keyName(lines[i]))
+        if (keyName(lines[i].text))
             after = i;
     }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), newLine);
+    insertLine(after + 1, newLine);
 }
 
 QByteArray IniFile::toBytes() const
 {
     QByteArray content = byteOrderMark ? ByteOrderMark : QByteArray();
-    for (const QByteArray &line : lines)
-        content += line + "\r\n";
+    for (const Line &line : lines)
+        content += line.text + line.end;
     return content;
+}
+
+void IniFile::insertLine(std::size_t at, const QByteArray &text)
+{
+    const QByteArray crLf = QByteArrayLiteral("\r\n");
+    if (at > 0 && lines[at - 1].end.isEmpty())
+        lines[at - 1].end = crLf;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, crLf});
 }
 
 bool IniFile::save(const QString &path) const
@@ -154,11 +175,11 @@ bool IniFile::save(const QString &path) const
 std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i]);
+        const auto name = sectionName(lines[i].text);
         if (!name || !sameName(*name, section))
             continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end]))
+        while (end < lines.size() && !sectionName(lines[end].text))
             ++end;
         return Range{i, end};
     }
@@ -168,7 +189,7 @@ std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
 std::optional<std::size_t> IniFile::findKey(const Range &range, const QString &key) const
 {
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        const auto name = keyName(lines[i]);
+        const auto name = keyName(lines[i].text);
         if (name && sameName(*name, key))
             return i;
     }

@@ -18,7 +18,8 @@ class IniFile
 public:
     IniFile() = default;
     // Lines may end with CR LF, LF alone or CR alone; a last line without an end counts as a
-    // line. A leading UTF-8 byte order mark belongs to no line and is kept for the save.
+    // line. Each line keeps its own end for the save, so that a file edited on this system stays
+    // as its editor wrote it. A leading UTF-8 byte order mark belongs to no line and is kept.
     explicit IniFile(const QByteArray &content);
 
     // The lines of content as the constructor takes them: without a leading byte order mark and
@@ -34,9 +35,10 @@ public:
 
     // Replaces everything after the '=' of the key's line. A missing key goes after the last key
     // line of its section (after the header when it has none); a missing section goes at the end.
+    // A new line ends with CR LF, and so does a last line without an end that it follows.
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    // The byte order mark if the document had one, then every line followed by CR LF.
+    // The byte order mark if the document had one, then every line followed by its end.
     QByteArray toBytes() const;
 
     // Writes a temporary file beside path and renames it over path, keeping an existing file's
@@ -52,9 +54,17 @@ private:
         std::size_t end = 0;    // one past the section's last line
     };
 
+    struct Line
+    {
+        QByteArray text;
+        QByteArray end; // CR LF, LF, CR, or nothing for a last line without an end
+    };
+
+    static std::vector<Line> parseLines(const QByteArray &content);
+    void insertLine(std::size_t at, const QByteArray &text);
     std::optional<Range> findSection(const QString &section) const;
     std::optional<std::size_t> findKey(const Range &range, const QString &key) const;
 
     bool byteOrderMark = false;
-    std::vector<QByteArray> lines;
+    std::vector<Line> lines;
 };

@@ -159,14 +159,24 @@ void TestSettings::restoreAndSave_data()
         << foreign << 131072 << 0 << 0
         << QByteArray(foreign).replace("ComboBox2_ItemIndex=0\r\n",
                                        "ComboBox2_ItemIndex=0\r\nPisets_ItemIndex=0\r\n");
-    QTest::newRow("LF-only line ends, no final line end")
-        << fixture(QStringLiteral("lf-only.cfg")) << 262144 << 2 << 5
-        << settingsFile("262144", "2", "5");
-    QTest::newRow("lines ended by CR alone")
+    // Every line keeps its own end; a new line ends with CR LF, as does a last line it follows.
+    const QByteArray lfOnly = fixture(QStringLiteral("lf-only.cfg"));
+    QTest::newRow("LF-only line ends, no final line end") << lfOnly << 262144 << 2 << 5 << lfOnly;
+    QTest::newRow("LF-only line ends, keys added")
+        << QByteArray("[TMainPI]\nedit1_Value=3\n") << 5 << 1 << 0
+        << QByteArray("[TMainPI]\nedit1_Value=5\nFormVersion=0\r\nComboBox2_ItemIndex=1\r\n"
+                      "Pisets_ItemIndex=0\r\n");
+    QTest::newRow("lines ended by CR alone, key added after the last line")
         << QByteArray("[TMainPI]\redit1_Value=65536\rComboBox2_ItemIndex=0\r\rPisets_ItemIndex=3")
         << 65536 << 0 << 3
-        << QByteArray("[TMainPI]\r\nedit1_Value=65536\r\nComboBox2_ItemIndex=0\r\n\r\n"
+        << QByteArray("[TMainPI]\redit1_Value=65536\rComboBox2_ItemIndex=0\r\r"
                       "Pisets_ItemIndex=3\r\nFormVersion=0\r\n");
+    QTest::newRow("mixed line ends")
+        << QByteArray("[TMainPI]\r\nFormVersion=0\nedit1_Value=0x4000\rComboBox2_ItemIndex=2\n\r\n"
+                      "Pisets_ItemIndex=1")
+        << 16384 << 2 << 1
+        << QByteArray("[TMainPI]\r\nFormVersion=0\nedit1_Value=16384\rComboBox2_ItemIndex=2\n\r\n"
+                      "Pisets_ItemIndex=1");
     // Editors on other systems begin UTF-8 files with a byte order mark; it stays.
     const QByteArray bom = fixture(QStringLiteral("bom.cfg"));
     QTest::newRow("byte order mark") << bom << 65536 << 2 << 3 << bom;
@@ -319,7 +329,7 @@ void TestSettings::saveKeepsMode()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    const QByteArray old = fixture(QStringLiteral("lf-only.cfg"));
+    const QByteArray old = settingsFile("262144", "2", "5");
     QVERIFY(writeFile(path, old));
     QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
 
