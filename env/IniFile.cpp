@@ -1,11 +1,11 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +37,12 @@ std::optional<QByteArray> keyName(const QByteArray &line)
     if (name.isEmpty())
         return std::nullopt;
     return name;
+}
+
+bool isRegularFile(int fd)
+{
+    struct stat status = {};
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // A late write error (a full disk, a lost network file system) shows only here; EINVAL means the
@@ -82,10 +88,18 @@ std::vector<IniFile::Line> IniFile::parseLines(const QByteArray &content)
 
 std::optional<IniFile> IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly))
+    // Without O_NONBLOCK a FIFO in the file's place would hold the UI thread in open() until some
+    // other program wrote to it.
+    const int fd =
+        open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional(IniFile()) : std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return std::nullopt;
+    }
+    if (!isRegularFile(fd))
         return std::nullopt;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -151,6 +165,9 @@ bool IniFile::save(const QString &path) const
     const QByteArray content = toBytes();
     struct stat old = {};
     const bool exists = stat(QFile::encodeName(path).constData(), &old) == 0;
+    // Renaming over a FIFO or a device would replace it, and writing one in place could block.
+    if (exists && !S_ISREG(old.st_mode))
+        return false;
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -27,7 +27,8 @@ public:
     static std::vector<QByteArray> splitLines(const QByteArray &content);
 
     // A missing file gives an empty document; nullopt means the path exists but cannot be read
-    // (a directory, no permission), so that a save does not replace a file it never saw.
+    // (no permission, or no regular file: a directory, a FIFO, a device), so that a save does not
+    // replace a file it never saw. A symbolic link counts as what it points to.
     static std::optional<IniFile> load(const QString &path);
 
     // The text after the first '=' of the key's line, untrimmed; defaultValue when there is none.
@@ -43,8 +44,9 @@ public:
 
     // Writes a temporary file beside path and renames it over path, keeping an existing file's
     // owner (where this process may set it) and mode; on failure the old file is left whole and
-    // false is returned. An existing file in a folder where no file can be created is written in
-    // place; a failure part way then leaves it damaged, since there is nowhere else to write.
+    // false is returned. Anything but a regular file in path's place is left alone, and false
+    // returned. An existing file in a folder where no file can be created is written in place; a
+    // failure part way then leaves it damaged, since there is nowhere else to write.
     bool save(const QString &path) const;
 
 private:
