@@ -4,14 +4,17 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -164,6 +167,8 @@ void DigitMemo::paintEvent(QPaintEvent *event)
         }
         drawPart(selEnd, end, textColor);
     }
+    if (hasFocus())
+        painter.fillRect(caretRect(), textColor);
 }
 
 void DigitMemo::scrollContentsBy(int, int)
@@ -173,16 +178,64 @@ void DigitMemo::scrollContentsBy(int, int)
 
 void DigitMemo::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll))
+    if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    else if (event->matches(QKeySequence::Copy))
+        offerPrimarySelection();
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
-    else if (event->matches(QKeySequence::MoveToStartOfDocument))
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-    else if (event->matches(QKeySequence::MoveToEndOfDocument))
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-    else // scrolls on arrows and pages; leaves every other key, Enter too, to the window
+    } else if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint caret = caretRect().bottomLeft();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, caret,
+                                    viewport()->mapToGlobal(caret));
+        contextMenuEvent(&menuEvent);
+    } else if (!moveCursorByKey(*event)) {
+        // Enter and every other key go on to the window.
         QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+bool DigitMemo::moveCursorByKey(const QKeyEvent &event)
+{
+    struct Key
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        CursorMotion motion;
+        QAbstractSlider::SliderAction scroll; // a page turns the view along with the cursor
+    };
+    using M = CursorMotion;
+    using K = QKeySequence;
+    constexpr auto none = QAbstractSlider::SliderNoAction;
+    static const std::array keys = {
+        Key{K::MoveToNextChar, K::SelectNextChar, M::NextCharacter, none},
+        Key{K::MoveToPreviousChar, K::SelectPreviousChar, M::PreviousCharacter, none},
+        Key{K::MoveToNextLine, K::SelectNextLine, M::NextRow, none},
+        Key{K::MoveToPreviousLine, K::SelectPreviousLine, M::PreviousRow, none},
+        Key{K::MoveToNextPage, K::SelectNextPage, M::NextPage, QAbstractSlider::SliderPageStepAdd},
+        Key{K::MoveToPreviousPage, K::SelectPreviousPage, M::PreviousPage,
+            QAbstractSlider::SliderPageStepSub},
+        Key{K::MoveToStartOfLine, K::SelectStartOfLine, M::RowStart, none},
+        Key{K::MoveToEndOfLine, K::SelectEndOfLine, M::RowEnd, none},
+        Key{K::MoveToStartOfDocument, K::SelectStartOfDocument, M::TextStart, none},
+        Key{K::MoveToEndOfDocument, K::SelectEndOfDocument, M::TextEnd, none},
+    };
+    for (const Key &key : keys) {
+        const bool extend = event.matches(key.select);
+        if (!extend && !event.matches(key.move))
+            continue;
+        // Without Shift, a step left or right first drops the selection at its own end.
+        const bool collapse = !extend && selectionStart() < selectionEnd();
+        if (collapse && key.motion == M::PreviousCharacter)
+            moveCursor({selectionStart()}, false);
+        else if (collapse && key.motion == M::NextCharacter)
+            moveCursor({selectionEnd()}, false);
+        else {
+            verticalScrollBar()->triggerAction(key.scroll);
+            moveCursor(MoveCursor(m_layout, cursorPlace(), key.motion, visibleRows()), extend);
+        }
+        return true;
+    }
+    return false;
 }
 
 void DigitMemo::mousePressEvent(QMouseEvent *event)
@@ -215,9 +268,7 @@ void DigitMemo::mouseReleaseEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && selectionStart() < selectionEnd())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    offerPrimarySelection();
 }
 
 void DigitMemo::focusInEvent(QFocusEvent *event)
@@ -230,6 +281,34 @@ void DigitMemo::focusOutEvent(QFocusEvent *event)
 {
     viewport()->update();
     QAbstractScrollArea::focusOutEvent(event);
+}
+
+void DigitMemo::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the menu opens at the caret, where the user looks.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(caretRect().bottomLeft())
+                          : event->globalPos();
+    createContextMenu()->exec(at);
+}
+
+std::unique_ptr<QMenu> DigitMemo::createContextMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    QAction *copyAction = menu->addAction(QStringLiteral("Kopieren"), this, &DigitMemo::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(selectionStart() < selectionEnd());
+    QAction *selectAllAction = menu->addAction(QStringLiteral("Alles markieren"), this, [this] {
+        selectAll();
+        offerPrimarySelection();
+    });
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    selectAllAction->setEnabled(!m_layout.text().isEmpty());
+    if (!actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(actions());
+    }
+    return menu;
 }
 
 void DigitMemo::updateMetrics()
@@ -300,10 +379,11 @@ void DigitMemo::setSelection(qsizetype anchor, qsizetype cursor)
 {
     anchor = std::clamp<qsizetype>(anchor, 0, m_layout.text().size());
     cursor = std::clamp<qsizetype>(cursor, 0, m_layout.text().size());
-    if (anchor == m_anchor && cursor == m_cursor)
+    if (anchor == m_anchor && cursor == m_cursor && !m_cursorEndsRow)
         return;
     m_anchor = anchor;
     m_cursor = cursor;
+    m_cursorEndsRow = false;
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selectionChange(this, int(selectionStart()),
@@ -316,4 +396,35 @@ void DigitMemo::copy() const
 {
     if (selectionStart() < selectionEnd())
         QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void DigitMemo::moveCursor(CursorPlace to, bool extendSelection)
+{
+    setSelection(extendSelection ? m_anchor : to.offset, to.offset);
+    m_cursorEndsRow = to.endsRow;
+    const qsizetype row = RowOfPlace(m_layout, to);
+    QScrollBar *bar = verticalScrollBar();
+    if (row < bar->value())
+        bar->setValue(int(row));
+    else if (row >= bar->value() + visibleRows())
+        bar->setValue(int(row) - visibleRows() + 1);
+    viewport()->update();
+    if (extendSelection)
+        offerPrimarySelection();
+}
+
+void DigitMemo::offerPrimarySelection() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && selectionStart() < selectionEnd())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+QRect DigitMemo::caretRect() const
+{
+    const qsizetype r = RowOfPlace(m_layout, cursorPlace());
+    const RowLayout::Row &row = m_layout.rows()[r];
+    const int top = Margin + int(r - verticalScrollBar()->value()) * m_lineHeight;
+    const qreal x = Margin + m_layout.xInRow(row, std::min(m_cursor, row.end()));
+    return QRect(int(x), top, 1, m_lineHeight);
 }

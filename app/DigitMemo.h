@@ -1,11 +1,15 @@
 #pragma once
 
+#include "CursorMotion.h"
 #include "RowLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QString>
 
 #include <algorithm>
+#include <memory>
+
+class QMenu;
 
 // A read-only plain-text box for result digits: up to a million characters on one line, wrapped at
 // the box's width without freezing the UI.
@@ -13,6 +17,9 @@
 // A text document would lay out the whole text as one paragraph (seconds for a million digits), so
 // the memo breaks its rows itself (RowLayout) and paints only the rows in view. The rows are
 // offsets into the kept text, so selecting and copying give back exactly that text.
+//
+// The keyboard moves a caret, shown while the memo has the focus, and Shift with a motion key
+// selects; a selection made with the mouse or the keyboard becomes the primary selection.
 class DigitMemo : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -41,6 +48,9 @@ public:
     qsizetype offsetAt(QPoint viewportPos) const;
     void scrollToOffset(qsizetype offset);
 
+    // "Kopieren" and "Alles markieren", then the actions added to the memo.
+    std::unique_ptr<QMenu> createContextMenu();
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -54,6 +64,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void updateMetrics();
@@ -62,11 +73,18 @@ private:
     int visibleRows() const;
     bool selectionShown() const { return hasFocus() || !m_hideSelection; }
     void copy() const;
+    bool moveCursorByKey(const QKeyEvent &event);
+    void moveCursor(CursorPlace to, bool extendSelection);
+    void offerPrimarySelection() const;
+    CursorPlace cursorPlace() const { return {m_cursor, m_cursorEndsRow}; }
+    // In viewport coordinates; empty while the cursor's row is out of view.
+    QRect caretRect() const;
 
     RowLayout m_layout{};
     int m_lineHeight{1};
     int m_ascent{0};
     qsizetype m_anchor{0};
     qsizetype m_cursor{0};
+    bool m_cursorEndsRow{false};
     bool m_hideSelection{true};
 };

@@ -4,6 +4,7 @@
 #include "DigitCount.h"
 #include "DigitMemo.h"
 #include "PlaceWidget.h"
+#include "PressOnReturn.h"
 #include "ResultCheck.h"
 #include "ResultColumn.h"
 #include "RunParameters.h"
@@ -121,6 +122,8 @@ void TMainPI::buildControls()
     Button6 = Place<QPushButton>(this, QStringLiteral("Button6"), {158, 69, 147, 23});
     Button6->setText(QStringLiteral("STOP!"));
     Button6->setEnabled(false);
+    new PressOnReturn(*Button3);
+    new PressOnReturn(*Button6);
 
     // The digit-count holder lies under its selector and is never seen.
     edit1 = Place<QSpinBox>(this, QStringLiteral("edit1"), {312, 68, 97, 21});

@@ -114,6 +114,8 @@ private slots:
     void stopDuringRunLeavesResetIdleWindow_data();
     void stopDuringRunLeavesResetIdleWindow();
     void stopAfterTwoOfFourCompleted();
+    void returnPressesStartAndStop_data();
+    void returnPressesStartAndStop();
     void stopBeforeQueuedResultsArriveDropsThem();
     void startAfterStopComputesNormally();
     void startWaitsForCancelledWorkerBeforeResetting();
@@ -282,6 +284,36 @@ void TestRunsWindow::stopAfterTwoOfFourCompleted()
     window.Button6Click();
     LetWorkersEnd(window);
     VerifyResetIdle(fixture, 4);
+}
+
+void TestRunsWindow::returnPressesStartAndStop_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestRunsWindow::returnPressesStartAndStop()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture fixture(2);
+    fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(LongRun);
+    auto *start = fixture.child<QPushButton>("Button3");
+    auto *stop = fixture.child<QPushButton>("Button6");
+
+    QTest::keyClick(start, Qt::Key(key), modifiers);
+    QTRY_VERIFY(Running(fixture));
+    QTest::keyClick(stop, Qt::Key(key), modifiers | Qt::ControlModifier);
+    QTest::qWait(300);
+    QVERIFY2(Running(fixture), "Ctrl+Return pressed the button");
+    QTest::keyClick(stop, Qt::Key(key), modifiers);
+    QTRY_VERIFY(!Running(fixture));
+    LetWorkersEnd(fixture.window());
+    VerifyResetIdle(fixture, 2);
 }
 
 void TestRunsWindow::stopBeforeQueuedResultsArriveDropsThem()
