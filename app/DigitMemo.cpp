@@ -392,10 +392,12 @@ void DigitMemo::setSelection(qsizetype anchor, qsizetype cursor)
     }
 }
 
-void DigitMemo::copy() const
+void DigitMemo::copy()
 {
     if (selectionStart() < selectionEnd())
         QGuiApplication::clipboard()->setText(selectedText());
+    else
+        emit copyWithoutSelection();
 }
 
 void DigitMemo::moveCursor(CursorPlace to, bool extendSelection)

@@ -51,6 +51,10 @@ public:
     // "Kopieren" and "Alles markieren", then the actions added to the memo.
     std::unique_ptr<QMenu> createContextMenu();
 
+signals:
+    // Ctrl+C found nothing selected to copy.
+    void copyWithoutSelection();
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -72,7 +76,7 @@ private:
     void updateScrollRange();
     int visibleRows() const;
     bool selectionShown() const { return hasFocus() || !m_hideSelection; }
-    void copy() const;
+    void copy();
     bool moveCursorByKey(const QKeyEvent &event);
     void moveCursor(CursorPlace to, bool extendSelection);
     void offerPrimarySelection() const;
