@@ -6,7 +6,9 @@
 QString ResultReportText(const ResultReport &report, const QLocale &locale)
 {
     QStringList lines{report.title};
-    lines += report.facts;
+    // The banner indents its lines; a block of text does not.
+    for (const QString &fact : report.facts)
+        lines << fact.trimmed();
     lines << QStringLiteral("Stellen: ") + FormatRunNumber(report.digitCount, locale)
           << QStringLiteral("Prozesse: %1").arg(report.workers.size())
           << QStringLiteral("Rechenkern: ") + report.kernel;

@@ -20,7 +20,7 @@ struct WorkerResult
 struct ResultReport
 {
     QString title;      // the program title
-    QStringList facts;  // the banner's lines
+    QStringList facts;  // the banner's lines, blanks around them left out
     int digitCount = 0; // n
     QString kernel;     // the engine's kernel
     std::vector<WorkerResult> workers;

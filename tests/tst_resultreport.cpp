@@ -6,10 +6,13 @@
 namespace {
 
 const QString Title = QStringLiteral("Nolvak Multicore PI Calculator v1.01");
-const QStringList Facts = {QStringLiteral("Debian GNU/Linux 12 (bookworm)"),
-                           QStringLiteral("Build 6 Service Pack 0"),
-                           QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor @ 3800 MHz")};
-const QString Head = Title + u'\n' + Facts.join(u'\n') + u'\n';
+// As the banner shows them, indented.
+const QStringList Facts = {QStringLiteral(" Debian GNU/Linux 12 (bookworm), Build 44, SP(0)"),
+                           QStringLiteral(" AMD Ryzen 7 5800X 8-Core Processor"),
+                           QStringLiteral(" Tatsächlicher Takt 3800 MHz, 8 Physikalische Kerne")};
+const QString Head = Title + QStringLiteral("\nDebian GNU/Linux 12 (bookworm), Build 44, SP(0)\n"
+                                            "AMD Ryzen 7 5800X 8-Core Processor\n"
+                                            "Tatsächlicher Takt 3800 MHz, 8 Physikalische Kerne\n");
 const QString Correct = VerdictText({ResultVerdict::Kind::Correct});
 
 } // namespace
