@@ -1,18 +1,21 @@
 #include "DigitMemo.h"
 
+#include "DigitMemoAccessible.h"
 #include "ReadableColours.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -20,145 +23,12 @@ namespace {
 // Room between the frame and the text, on every side.
 constexpr int Margin = 2;
 
-// A surrogate pair is one character: it is measured, wrapped and selected as a whole.
-qsizetype charLength(QStringView text, qsizetype pos)
-{
-    return pos + 1 < text.size() && text[pos].isHighSurrogate() && text[pos + 1].isLowSurrogate()
-               ? 2
-               : 1;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r';
-}
-
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
 } // namespace
-
-// What a read-only text box shows assistive technology: its whole text as the value, and the text
-// interface with the memo's own rows as lines.
-class DigitMemo::Accessible : public QAccessibleWidget, public QAccessibleTextInterface
-{
-public:
-    explicit Accessible(DigitMemo *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Value ? memo()->m_text : QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && selectionCount() == 1) {
-            *startOffset = int(memo()->selectionStart());
-            *endOffset = int(memo()->selectionEnd());
-        }
-    }
-
-    int selectionCount() const override
-    {
-        return memo()->selectionStart() < memo()->selectionEnd() ? 1 : 0;
-    }
-
-    void addSelection(int startOffset, int endOffset) override
-    {
-        setSelection(0, startOffset, endOffset);
-    }
-
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex == 0)
-            memo()->setSelection(memo()->m_cursor, memo()->m_cursor);
-    }
-
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex == 0)
-            memo()->setSelection(startOffset, endOffset);
-    }
-
-    int cursorPosition() const override { return int(memo()->m_cursor); }
-
-    void setCursorPosition(int position) override
-    {
-        memo()->setSelection(position, position);
-        memo()->scrollToOffset(memo()->m_cursor);
-    }
-
-    QString text(int startOffset, int endOffset) const override
-    {
-        return memo()->m_text.mid(startOffset, endOffset - startOffset);
-    }
-
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override
-    {
-        if (boundaryType != QAccessible::LineBoundary)
-            return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
-                                                          endOffset);
-        if (offset < 0 || offset > characterCount()) {
-            *startOffset = *endOffset = -1;
-            return {};
-        }
-        const Row &row = memo()->m_rows[memo()->rowOf(offset)];
-        *startOffset = int(row.start);
-        *endOffset = int(row.start + row.length);
-        return memo()->m_text.mid(row.start, row.length);
-    }
-
-    int characterCount() const override { return int(memo()->m_text.size()); }
-
-    QRect characterRect(int offset) const override
-    {
-        const QRect r = memo()->characterRect(offset);
-        return {memo()->viewport()->mapToGlobal(r.topLeft()), r.size()};
-    }
-
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        const QPoint local = memo()->viewport()->mapFromGlobal(point);
-        return memo()->viewport()->rect().contains(local) ? int(memo()->offsetAt(local)) : -1;
-    }
-
-    void scrollToSubstring(int startIndex, int) override { memo()->scrollToOffset(startIndex); }
-
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
-private:
-    DigitMemo *memo() const { return static_cast<DigitMemo *>(widget()); }
-};
 
 DigitMemo::DigitMemo(QWidget *parent) : QAbstractScrollArea(parent)
 {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&DigitMemo::accessibleFactory);
+        QAccessible::installFactory(&DigitMemoAccessible::Factory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
@@ -191,16 +61,15 @@ DigitMemo::DigitMemo(QWidget *parent) : QAbstractScrollArea(parent)
 
 void DigitMemo::setPlainText(const QString &text)
 {
-    const QString oldText = QAccessible::isActive() ? m_text : QString();
-    m_text = text;
+    const QString oldText = QAccessible::isActive() ? m_layout.text() : QString();
+    m_layout.setText(text);
     m_anchor = 0;
     m_cursor = 0;
-    m_wrapWidth = -1;
     ensureLayout();
     verticalScrollBar()->setValue(0);
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent textUpdate(this, 0, oldText, m_text);
+        QAccessibleTextUpdateEvent textUpdate(this, 0, oldText, m_layout.text());
         QAccessible::updateAccessibility(&textUpdate);
     }
 }
@@ -218,12 +87,12 @@ void DigitMemo::setHideSelection(bool hide)
 
 QString DigitMemo::selectedText() const
 {
-    return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+    return m_layout.text().mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
 void DigitMemo::selectAll()
 {
-    setSelection(0, m_text.size());
+    setSelection(0, m_layout.text().size());
 }
 
 bool DigitMemo::event(QEvent *event)
@@ -243,7 +112,6 @@ void DigitMemo::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         updateMetrics();
-        m_wrapWidth = -1;
         ensureLayout();
         viewport()->update();
     }
@@ -275,32 +143,36 @@ void DigitMemo::paintEvent(QPaintEvent *event)
 
     const int first = verticalScrollBar()->value();
     const int last = first + (event->rect().bottom() - Margin) / m_lineHeight;
-    const int lastRow = std::min(last, int(m_rows.size()) - 1);
+    const std::vector<RowLayout::Row> &rows = m_layout.rows();
+    const int lastRow = std::min(last, int(rows.size()) - 1);
     for (int r = first + std::max(0, (event->rect().top() - Margin) / m_lineHeight); r <= lastRow;
          ++r) {
-        const Row &row = m_rows[r];
+        const RowLayout::Row &row = rows[r];
         const int top = Margin + (r - first) * m_lineHeight;
-        const qsizetype end = row.start + row.length;
+        const qsizetype end = row.end();
         const qsizetype selStart =
             showSelection ? std::clamp(selectionStart(), row.start, end) : end;
         const qsizetype selEnd = showSelection ? std::clamp(selectionEnd(), row.start, end) : end;
         const auto drawPart = [&](qsizetype from, qsizetype to, const QColor &color) {
             if (from == to)
                 return;
-            QString part = m_text.mid(from, to - from);
+            QString part = m_layout.text().mid(from, to - from);
             part.replace(u'\t', u' ');
             painter.setPen(color);
-            painter.drawText(QPointF(xInRow(row, from), top + m_ascent), part);
+            painter.drawText(QPointF(Margin + m_layout.xInRow(row, from), top + m_ascent), part);
         };
         drawPart(row.start, selStart, textColor);
         if (selStart < selEnd) {
-            const qreal left = xInRow(row, selStart);
-            painter.fillRect(QRectF(left, top, xInRow(row, selEnd) - left, m_lineHeight),
-                             highlight);
+            const qreal left = Margin + m_layout.xInRow(row, selStart);
+            painter.fillRect(
+                QRectF(left, top, Margin + m_layout.xInRow(row, selEnd) - left, m_lineHeight),
+                highlight);
             drawPart(selStart, selEnd, highlightedText);
         }
         drawPart(selEnd, end, textColor);
     }
+    if (hasFocus())
+        painter.fillRect(caretRect(), textColor);
 }
 
 void DigitMemo::scrollContentsBy(int, int)
@@ -310,16 +182,64 @@ void DigitMemo::scrollContentsBy(int, int)
 
 void DigitMemo::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll))
+    if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    else if (event->matches(QKeySequence::Copy))
+        offerPrimarySelection();
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
-    else if (event->matches(QKeySequence::MoveToStartOfDocument))
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-    else if (event->matches(QKeySequence::MoveToEndOfDocument))
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
-    else // scrolls on arrows and pages; leaves every other key, Enter too, to the window
+    } else if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint caret = caretRect().bottomLeft();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, caret,
+                                    viewport()->mapToGlobal(caret));
+        contextMenuEvent(&menuEvent);
+    } else if (!moveCursorByKey(*event)) {
+        // Enter and every other key go on to the window.
         QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+bool DigitMemo::moveCursorByKey(const QKeyEvent &event)
+{
+    struct Key
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        CursorMotion motion;
+        QAbstractSlider::SliderAction scroll; // a page turns the view along with the cursor
+    };
+    using M = CursorMotion;
+    using K = QKeySequence;
+    constexpr auto none = QAbstractSlider::SliderNoAction;
+    static const std::array keys = {
+        Key{K::MoveToNextChar, K::SelectNextChar, M::NextCharacter, none},
+        Key{K::MoveToPreviousChar, K::SelectPreviousChar, M::PreviousCharacter, none},
+        Key{K::MoveToNextLine, K::SelectNextLine, M::NextRow, none},
+        Key{K::MoveToPreviousLine, K::SelectPreviousLine, M::PreviousRow, none},
+        Key{K::MoveToNextPage, K::SelectNextPage, M::NextPage, QAbstractSlider::SliderPageStepAdd},
+        Key{K::MoveToPreviousPage, K::SelectPreviousPage, M::PreviousPage,
+            QAbstractSlider::SliderPageStepSub},
+        Key{K::MoveToStartOfLine, K::SelectStartOfLine, M::RowStart, none},
+        Key{K::MoveToEndOfLine, K::SelectEndOfLine, M::RowEnd, none},
+        Key{K::MoveToStartOfDocument, K::SelectStartOfDocument, M::TextStart, none},
+        Key{K::MoveToEndOfDocument, K::SelectEndOfDocument, M::TextEnd, none},
+    };
+    for (const Key &key : keys) {
+        const bool extend = event.matches(key.select);
+        if (!extend && !event.matches(key.move))
+            continue;
+        // Without Shift, a step left or right first drops the selection at its own end.
+        const bool collapse = !extend && selectionStart() < selectionEnd();
+        if (collapse && key.motion == M::PreviousCharacter)
+            moveCursor({selectionStart()}, false);
+        else if (collapse && key.motion == M::NextCharacter)
+            moveCursor({selectionEnd()}, false);
+        else {
+            verticalScrollBar()->triggerAction(key.scroll);
+            moveCursor(MoveCursor(m_layout, cursorPlace(), key.motion, visibleRows()), extend);
+        }
+        return true;
+    }
+    return false;
 }
 
 void DigitMemo::mousePressEvent(QMouseEvent *event)
@@ -352,9 +272,7 @@ void DigitMemo::mouseReleaseEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && selectionStart() < selectionEnd())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    offerPrimarySelection();
 }
 
 void DigitMemo::focusInEvent(QFocusEvent *event)
@@ -369,90 +287,54 @@ void DigitMemo::focusOutEvent(QFocusEvent *event)
     QAbstractScrollArea::focusOutEvent(event);
 }
 
-QAccessibleInterface *DigitMemo::accessibleFactory(const QString &className, QObject *object)
+void DigitMemo::contextMenuEvent(QContextMenuEvent *event)
 {
-    auto *memo = qobject_cast<DigitMemo *>(object);
-    if (memo && className == QLatin1String(staticMetaObject.className()))
-        return new Accessible(memo);
-    return nullptr;
+    // From the keyboard the menu opens at the caret, where the user looks.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(caretRect().bottomLeft())
+                          : event->globalPos();
+    createContextMenu()->exec(at);
+}
+
+std::unique_ptr<QMenu> DigitMemo::createContextMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    QAction *copyAction = menu->addAction(QStringLiteral("Kopieren"), this, &DigitMemo::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(selectionStart() < selectionEnd());
+    QAction *selectAllAction = menu->addAction(QStringLiteral("Alles markieren"), this, [this] {
+        selectAll();
+        offerPrimarySelection();
+    });
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    selectAllAction->setEnabled(!m_layout.text().isEmpty());
+    if (!actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(actions());
+    }
+    return menu;
 }
 
 void DigitMemo::updateMetrics()
 {
     const QFontMetricsF metrics(font());
-    for (std::size_t c = 0; c < m_latin1Advances.size(); ++c)
-        m_latin1Advances[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
-    m_latin1Advances[u'\t'] = m_latin1Advances[u' '];
+    CharacterAdvances advances;
+    for (std::size_t c = 0; c < advances.latin1.size(); ++c)
+        advances.latin1[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
+    advances.latin1[u'\t'] = advances.latin1[u' '];
+    advances.other = [metrics](QStringView character) {
+        return character.size() == 1 ? metrics.horizontalAdvance(character.front())
+                                     : metrics.horizontalAdvance(character.toString());
+    };
+    m_layout.setAdvances(std::move(advances));
     const QFontMetrics lineMetrics(font());
     m_lineHeight = std::max(1, lineMetrics.lineSpacing());
     m_ascent = lineMetrics.ascent();
 }
 
-qreal DigitMemo::advance(const QFontMetricsF &metrics, qsizetype pos, qsizetype length) const
-{
-    const QChar c = m_text[pos];
-    if (length == 2)
-        return metrics.horizontalAdvance(QStringView(m_text).mid(pos, 2).toString());
-    return c.unicode() < m_latin1Advances.size() ? m_latin1Advances[c.unicode()]
-                                                 : metrics.horizontalAdvance(c);
-}
-
-// One pass over the text. A row ends at a line break, or where the next character would cross the
-// width: after the row's last blank if it has one, else right there. Blanks may hang past the
-// edge, as in any word wrap.
-void DigitMemo::breakRows(int width)
-{
-    const QFontMetricsF metrics(font());
-    const QStringView text(m_text);
-    const qsizetype size = text.size();
-    m_rows.clear();
-    qsizetype rowStart = 0;
-    qreal rowWidth = 0;
-    qsizetype blankEnd = -1; // just past the row's last blank
-    qreal widthToBlankEnd = 0;
-    for (qsizetype i = 0; i < size;) {
-        const QChar c = text[i];
-        if (isLineBreak(c)) {
-            m_rows.push_back({rowStart, i - rowStart});
-            i += c == u'\r' && i + 1 < size && text[i + 1] == u'\n' ? 2 : 1;
-            rowStart = i;
-            rowWidth = 0;
-            blankEnd = -1;
-            continue;
-        }
-        const qsizetype length = charLength(text, i);
-        const qreal charWidth = advance(metrics, i, length);
-        const bool blank = isBlank(c);
-        if (!blank && rowWidth + charWidth > width) {
-            if (blankEnd > rowStart) {
-                m_rows.push_back({rowStart, blankEnd - rowStart});
-                rowStart = blankEnd;
-                rowWidth -= widthToBlankEnd;
-                blankEnd = -1;
-            }
-            if (i > rowStart && rowWidth + charWidth > width) {
-                m_rows.push_back({rowStart, i - rowStart});
-                rowStart = i;
-                rowWidth = 0;
-            }
-        }
-        rowWidth += charWidth;
-        if (blank) {
-            blankEnd = i + length;
-            widthToBlankEnd = rowWidth;
-        }
-        i += length;
-    }
-    m_rows.push_back({rowStart, size - rowStart});
-}
-
 void DigitMemo::ensureLayout()
 {
-    const int width = viewport()->width() - 2 * Margin;
-    if (width != m_wrapWidth) {
-        breakRows(width);
-        m_wrapWidth = width;
-    }
+    m_layout.layOut(viewport()->width() - 2 * Margin);
     updateScrollRange();
 }
 
@@ -461,7 +343,7 @@ void DigitMemo::updateScrollRange()
 {
     const int page = visibleRows();
     verticalScrollBar()->setPageStep(page);
-    verticalScrollBar()->setRange(0, std::max(0, int(m_rows.size()) - page));
+    verticalScrollBar()->setRange(0, std::max(0, int(m_layout.rows().size()) - page));
 }
 
 int DigitMemo::visibleRows() const
@@ -469,59 +351,27 @@ int DigitMemo::visibleRows() const
     return std::max(1, (viewport()->height() - 2 * Margin) / m_lineHeight);
 }
 
-qsizetype DigitMemo::rowOf(qsizetype offset) const
-{
-    const auto after = std::upper_bound(m_rows.begin(), m_rows.end(), offset,
-                                        [](qsizetype o, const Row &row) { return o < row.start; });
-    return std::max<qsizetype>(0, after - m_rows.begin() - 1);
-}
-
-qreal DigitMemo::xInRow(const Row &row, qsizetype offset) const
-{
-    const QFontMetricsF metrics(font());
-    qreal x = Margin;
-    for (qsizetype i = row.start; i < offset;) {
-        const qsizetype length = charLength(m_text, i);
-        x += advance(metrics, i, length);
-        i += length;
-    }
-    return x;
-}
-
 qsizetype DigitMemo::offsetAt(QPoint viewportPos) const
 {
+    const std::vector<RowLayout::Row> &rows = m_layout.rows();
     const int r = verticalScrollBar()->value() +
                   int(std::floor(double(viewportPos.y() - Margin) / m_lineHeight));
-    const Row &row = m_rows[std::clamp(r, 0, int(m_rows.size()) - 1)];
-    const QFontMetricsF metrics(font());
-    const qsizetype end = row.start + row.length;
-    qreal x = Margin;
-    for (qsizetype i = row.start; i < end;) {
-        const qsizetype length = charLength(m_text, i);
-        const qreal charWidth = advance(metrics, i, length);
-        if (viewportPos.x() < x + charWidth / 2)
-            return i;
-        x += charWidth;
-        i += length;
-    }
-    return end;
+    return m_layout.offsetInRow(rows[std::clamp(r, 0, int(rows.size()) - 1)],
+                                viewportPos.x() - Margin);
 }
 
 QRect DigitMemo::characterRect(qsizetype offset) const
 {
-    const qsizetype r = rowOf(offset);
-    const Row &row = m_rows[r];
-    const qsizetype end = row.start + row.length;
-    const qreal left = xInRow(row, std::min(offset, end));
-    const qreal width =
-        offset < end ? advance(QFontMetricsF(font()), offset, charLength(m_text, offset)) : 0;
+    const qsizetype r = m_layout.rowOf(offset);
+    const RowLayout::Row &row = m_layout.rows()[r];
+    const qreal left = Margin + m_layout.xInRow(row, std::min(offset, row.end()));
     const int top = Margin + int(r - verticalScrollBar()->value()) * m_lineHeight;
-    return QRectF(left, top, width, m_lineHeight).toAlignedRect();
+    return QRectF(left, top, m_layout.advanceAt(offset), m_lineHeight).toAlignedRect();
 }
 
 void DigitMemo::scrollToOffset(qsizetype offset)
 {
-    const int r = int(rowOf(offset));
+    const int r = int(m_layout.rowOf(offset));
     QScrollBar *bar = verticalScrollBar();
     if (r < bar->value())
         bar->setValue(r);
@@ -531,12 +381,13 @@ void DigitMemo::scrollToOffset(qsizetype offset)
 
 void DigitMemo::setSelection(qsizetype anchor, qsizetype cursor)
 {
-    anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
-    cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
-    if (anchor == m_anchor && cursor == m_cursor)
+    anchor = std::clamp<qsizetype>(anchor, 0, m_layout.text().size());
+    cursor = std::clamp<qsizetype>(cursor, 0, m_layout.text().size());
+    if (anchor == m_anchor && cursor == m_cursor && !m_cursorEndsRow)
         return;
     m_anchor = anchor;
     m_cursor = cursor;
+    m_cursorEndsRow = false;
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextSelectionEvent selectionChange(this, int(selectionStart()),
@@ -545,8 +396,41 @@ void DigitMemo::setSelection(qsizetype anchor, qsizetype cursor)
     }
 }
 
-void DigitMemo::copy() const
+void DigitMemo::copy()
 {
     if (selectionStart() < selectionEnd())
         QGuiApplication::clipboard()->setText(selectedText());
+    else
+        emit copyWithoutSelection();
+}
+
+void DigitMemo::moveCursor(CursorPlace to, bool extendSelection)
+{
+    setSelection(extendSelection ? m_anchor : to.offset, to.offset);
+    m_cursorEndsRow = to.endsRow;
+    const qsizetype row = RowOfPlace(m_layout, to);
+    QScrollBar *bar = verticalScrollBar();
+    if (row < bar->value())
+        bar->setValue(int(row));
+    else if (row >= bar->value() + visibleRows())
+        bar->setValue(int(row) - visibleRows() + 1);
+    viewport()->update();
+    if (extendSelection)
+        offerPrimarySelection();
+}
+
+void DigitMemo::offerPrimarySelection() const
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && selectionStart() < selectionEnd())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+QRect DigitMemo::caretRect() const
+{
+    const qsizetype r = RowOfPlace(m_layout, cursorPlace());
+    const RowLayout::Row &row = m_layout.rows()[r];
+    const int top = Margin + int(r - verticalScrollBar()->value()) * m_lineHeight;
+    const qreal x = Margin + m_layout.xInRow(row, std::min(m_cursor, row.end()));
+    return QRect(int(x), top, 1, m_lineHeight);
 }

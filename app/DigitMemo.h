@@ -1,22 +1,25 @@
 #pragma once
 
+#include "CursorMotion.h"
+#include "RowLayout.h"
+
 #include <QAbstractScrollArea>
 #include <QString>
 
 #include <algorithm>
-#include <array>
-#include <vector>
+#include <memory>
 
-class QAccessibleInterface;
-class QFontMetricsF;
+class QMenu;
 
 // A read-only plain-text box for result digits: up to a million characters on one line, wrapped at
 // the box's width without freezing the UI.
 //
 // A text document would lay out the whole text as one paragraph (seconds for a million digits), so
-// the memo breaks its rows itself in one linear pass over per-character advances and paints only
-// the rows in view. The rows are offsets into the kept text, so selecting and copying give back
-// exactly that text.
+// the memo breaks its rows itself (RowLayout) and paints only the rows in view. The rows are
+// offsets into the kept text, so selecting and copying give back exactly that text.
+//
+// The keyboard moves a caret, shown while the memo has the focus, and Shift with a motion key
+// selects; a selection made with the mouse or the keyboard becomes the primary selection.
 class DigitMemo : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     explicit DigitMemo(QWidget *parent = nullptr);
 
     void setPlainText(const QString &text);
-    QString toPlainText() const { return m_text; }
+    QString toPlainText() const { return m_layout.text(); }
     void clear();
 
     // Whether the selection is drawn only while the memo has the keyboard focus.
@@ -33,6 +36,24 @@ public:
 
     QString selectedText() const;
     void selectAll();
+    // Offsets into the text; the cursor is the end of the selection that moves.
+    void setSelection(qsizetype anchor, qsizetype cursor);
+    qsizetype selectionStart() const { return std::min(m_anchor, m_cursor); }
+    qsizetype selectionEnd() const { return std::max(m_anchor, m_cursor); }
+    qsizetype cursorPosition() const { return m_cursor; }
+
+    // Positions in viewport coordinates.
+    RowLayout::Row rowAt(qsizetype offset) const { return m_layout.rows()[m_layout.rowOf(offset)]; }
+    QRect characterRect(qsizetype offset) const;
+    qsizetype offsetAt(QPoint viewportPos) const;
+    void scrollToOffset(qsizetype offset);
+
+    // "Kopieren" and "Alles markieren", then the actions added to the memo.
+    std::unique_ptr<QMenu> createContextMenu();
+
+signals:
+    // Ctrl+C found nothing selected to copy.
+    void copyWithoutSelection();
 
 protected:
     bool event(QEvent *event) override;
@@ -47,45 +68,27 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    class Accessible;
-
-    // One painted row: a stretch of the text, without the line break that may end it.
-    struct Row
-    {
-        qsizetype start{0};
-        qsizetype length{0};
-    };
-
-    static QAccessibleInterface *accessibleFactory(const QString &className, QObject *object);
-
     void updateMetrics();
-    qreal advance(const QFontMetricsF &metrics, qsizetype pos, qsizetype length) const;
-    void breakRows(int width);
     void ensureLayout();
     void updateScrollRange();
     int visibleRows() const;
-
-    qsizetype rowOf(qsizetype offset) const;
-    qreal xInRow(const Row &row, qsizetype offset) const;
-    qsizetype offsetAt(QPoint viewportPos) const;
-    QRect characterRect(qsizetype offset) const;
-    void scrollToOffset(qsizetype offset);
-
-    void setSelection(qsizetype anchor, qsizetype cursor);
-    qsizetype selectionStart() const { return std::min(m_anchor, m_cursor); }
-    qsizetype selectionEnd() const { return std::max(m_anchor, m_cursor); }
     bool selectionShown() const { return hasFocus() || !m_hideSelection; }
-    void copy() const;
+    void copy();
+    bool moveCursorByKey(const QKeyEvent &event);
+    void moveCursor(CursorPlace to, bool extendSelection);
+    void offerPrimarySelection() const;
+    CursorPlace cursorPlace() const { return {m_cursor, m_cursorEndsRow}; }
+    // In viewport coordinates; empty while the cursor's row is out of view.
+    QRect caretRect() const;
 
-    QString m_text{};
-    std::vector<Row> m_rows{};
-    int m_wrapWidth{-1}; // the width m_rows were broken for; -1 while they are out of date
-    std::array<qreal, 256> m_latin1Advances{};
+    RowLayout m_layout{};
     int m_lineHeight{1};
     int m_ascent{0};
     qsizetype m_anchor{0};
     qsizetype m_cursor{0};
+    bool m_cursorEndsRow{false};
     bool m_hideSelection{true};
 };

@@ -7,6 +7,7 @@
 #include "ProgressText.h"
 #include "WorkerSlot.h"
 
+#include <QAction>
 #include <QLabel>
 
 #include <array>
@@ -48,6 +49,8 @@ void ResultColumn::clearResult()
     setResultText(QString());
     m_runUnderWay = false;
     m_resultCrc.reset();
+    m_verdict.clear();
+    m_failure.reset();
     setToolTips(QString());
 }
 
@@ -91,9 +94,22 @@ void ResultColumn::showProgress()
 
 void ResultColumn::showVerdict(const ResultVerdict &verdict)
 {
-    setToolTips(VerdictText(verdict));
+    m_verdict = VerdictText(verdict);
+    setToolTips(m_verdict);
     if (verdict.kind == ResultVerdict::Kind::Wrong)
         m_led->setStatus(false);
+}
+
+WorkerResult ResultColumn::workerResult() const
+{
+    return {m_failure, m_elapsedMs, m_resultCrc.value_or(0), m_verdict};
+}
+
+void ResultColumn::offerAction(QAction &action)
+{
+    m_memo->addAction(&action);
+    m_result->addAction(&action);
+    m_result->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void ResultColumn::setToolTips(const QString &text)
@@ -117,6 +133,8 @@ void ResultColumn::runBegins()
     // Under way before the window hears of it, so that the window's first look counts this run.
     m_runUnderWay = true;
     m_resultCrc.reset();
+    m_verdict.clear();
+    m_failure.reset();
     emit runStarted();
     m_memo->clear();
     setResultText(QStringLiteral("...rechne..."));
@@ -134,6 +152,7 @@ void ResultColumn::showResult(const QString &digits, const QString &label, quint
 void ResultColumn::runFails(const QString &label)
 {
     setResultText(label);
+    m_failure = QString(label).replace(LineBreak, QStringLiteral(" "));
     m_led->setActive(false);
     m_led->setStatus(false);
     m_runUnderWay = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultCheck.h"
+#include "ResultReport.h"
 #include "SlotDisplay.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class DigitMemo;
+class QAction;
 class LedIndicator;
 class QLabel;
 class QWidget;
@@ -47,6 +49,10 @@ public:
     std::optional<quint32> resultCrc() const { return m_resultCrc; }
     // The verdict on the result in the tooltips; a wrong result turns the LED to its off-colour.
     void showVerdict(const ResultVerdict &verdict);
+    // The finished or failed run the column shows, for a report.
+    WorkerResult workerResult() const;
+    // Offers action in the context menus of the memo and the result label.
+    void offerAction(QAction &action);
 
 signals:
     // A worker of this slot begins its run; the window switches to running.
@@ -70,4 +76,6 @@ private:
     WorkerSlot *m_slot = nullptr;
     bool m_runUnderWay = false;
     std::optional<quint32> m_resultCrc;
+    QString m_verdict;
+    std::optional<QString> m_failure;
 };

@@ -5,18 +5,24 @@
 #include "DigitCount.h"
 #include "DigitMemo.h"
 #include "FixedSizeWindow.h"
+#include "LineBreak.h"
 #include "PlaceWidget.h"
+#include "PressOnReturn.h"
 #include "ResultCheck.h"
 #include "ResultColumn.h"
+#include "ResultReport.h"
 #include "RunParameters.h"
 #include "RunSummary.h"
 #include "ShadowLabel.h"
+#include "SpigotKernels.h"
 #include "WorkerSlot.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -121,6 +127,8 @@ void TMainPI::buildControls()
     Button6 = Place<QPushButton>(this, QStringLiteral("Button6"), {158, 69, 147, 23});
     Button6->setText(QStringLiteral("STOP!"));
     Button6->setEnabled(false);
+    new PressOnReturn(*Button3);
+    new PressOnReturn(*Button6);
 
     // The digit-count holder lies under its selector and is never seen.
     edit1 = Place<QSpinBox>(this, QStringLiteral("edit1"), {312, 68, 97, 21});
@@ -217,7 +225,11 @@ void TMainPI::wireEvents()
             followRuns();
         });
         connect(&m_columns[k]->slot(), &WorkerSlot::terminated, this, notices[k]);
+        m_columns[k]->offerAction(m_copyResult);
+        connect(m_columns[k]->memo(), &DigitMemo::copyWithoutSelection, &m_copyResult,
+                &QAction::trigger);
     }
+    connect(&m_copyResult, &QAction::triggered, this, &TMainPI::copyResult);
 }
 
 void TMainPI::FormCreate()
@@ -283,6 +295,7 @@ void TMainPI::ResetDisplay()
         column->clearMemo();
     WorkerDone.fill(false);
     WorkerFailed.fill(false);
+    m_copyResult.setEnabled(false);
     repaint();
 }
 
@@ -422,8 +435,10 @@ void TMainPI::completeRun(int index)
     WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     const bool runOver = ShowSummary();
     checkResult(index, runOver);
-    if (runOver)
+    if (runOver) {
         endProgress();
+        m_copyResult.setEnabled(true);
+    }
 }
 
 // A result of an offered count is checked against the known one as soon as it is there; for
@@ -500,6 +515,22 @@ void TMainPI::stopWorkers()
         column->slot().cancelRun();
     for (ResultColumn *column : m_columns)
         column->slot().waitForEnd();
+}
+
+void TMainPI::copyResult()
+{
+    const int entry = ComboBox1->currentIndex();
+    ResultReport report{m_programTitle,
+                        Label10->text().split(LineBreak),
+                        m_columns[0]->slot().digitCount(),
+                        QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best())),
+                        {},
+                        std::nullopt};
+    for (int k = 0; k < WorkersOfEntry(entry); ++k)
+        report.workers.push_back(m_columns[k]->workerResult());
+    if (const auto summary = SummarizeRun(entry, WorkerDone, WorkerFailed, WorkerElapsedMs))
+        report.mean = summary->text;
+    QGuiApplication::clipboard()->setText(ResultReportText(report));
 }
 
 StoredControls TMainPI::storedControls() const

@@ -4,6 +4,7 @@
 #include "LauncherEntry.h"
 #include "WindowServices.h"
 
+#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
@@ -81,6 +82,7 @@ private:
     void endProgress();
     void setStatusPanelText(int panel, const QString &text);
     void stopWorkers();
+    void copyResult();
     StoredControls storedControls() const;
     void RestoreSettings();
     void SaveSettings();
@@ -110,4 +112,6 @@ private:
     // Ticks while a run is under way, to tell how far it has come.
     QTimer m_progressTimer{};
     LauncherEntry m_launcherEntry;
+    // In every column's context menus while a finished run is shown.
+    QAction m_copyResult{QStringLiteral("Ergebnis kopieren")};
 };

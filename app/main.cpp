@@ -1,3 +1,4 @@
+#include "CloseOnSignal.h"
 #include "TMainPI.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 
     TMainPI MainPI;
+    const CloseOnSignal closeOnSignal(MainPI);
     MainPI.show();
     return app.exec();
 }

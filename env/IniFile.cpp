@@ -1,10 +1,11 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ std::optional<QByteArray> keyName(const QByteArray &line)
     return name;
 }
 
+bool isRegularFile(int fd)
+{
+    struct stat status = {};
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // A late write error (a full disk, a lost network file system) shows only here; EINVAL means the
 // file cannot be synced at all.
 bool synced(int fd)
@@ -48,31 +55,51 @@ bool synced(int fd)
 } // namespace
 
 IniFile::IniFile(const QByteArray &content)
-    : byteOrderMark(content.startsWith(ByteOrderMark)), lines(splitLines(content))
+    : byteOrderMark(content.startsWith(ByteOrderMark)), lines(parseLines(content))
 {
 }
 
 std::vector<QByteArray> IniFile::splitLines(const QByteArray &content)
 {
-    std::vector<QByteArray> lines;
+    std::vector<QByteArray> texts;
+    for (Line &line : parseLines(content))
+        texts.push_back(std::move(line.text));
+    return texts;
+}
+
+std::vector<IniFile::Line> IniFile::parseLines(const QByteArray &content)
+{
+    std::vector<Line> lines;
     const qsizetype size = content.size();
     qsizetype start = content.startsWith(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (start < size) {
         qsizetype end = start;
         while (end < size && content[end] != '\n' && content[end] != '\r')
             ++end;
-        lines.push_back(content.mid(start, end - start));
-        start = end + (end + 1 < size && content[end] == '\r' && content[end + 1] == '\n' ? 2 : 1);
+        const qsizetype endLength =
+            end == size
+                ? 0
+                : (end + 1 < size && content[end] == '\r' && content[end + 1] == '\n' ? 2 : 1);
+        lines.push_back({content.mid(start, end - start), content.mid(end, endLength)});
+        start = end + std::max<qsizetype>(endLength, 1);
     }
     return lines;
 }
 
 std::optional<IniFile> IniFile::load(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly))
+    // Without O_NONBLOCK a FIFO in the file's place would hold the UI thread in open() until some
+    // other program wrote to it.
+    const int fd =
+        open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional(IniFile()) : std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return std::nullopt;
+    }
+    if (!isRegularFile(fd))
         return std::nullopt;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -87,7 +114,7 @@ QString IniFile::value(const QString &section, const QString &key,
     const auto line = range ? findKey(*range, key) : std::nullopt;
     if (!line)
         return defaultValue;
-    const QByteArray &text = lines[*line];
+    const QByteArray &text = lines[*line].text;
     return QString::fromLatin1(text.mid(text.indexOf('=') + 1));
 }
 
@@ -96,29 +123,37 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1();
     const auto range = findSection(section);
     if (!range) {
-        lines.push_back('[' + section.toLatin1() + ']');
-        lines.push_back(newLine);
+        insertLine(lines.size(), '[' + section.toLatin1() + ']');
+        insertLine(lines.size(), newLine);
         return;
     }
     if (const auto line = findKey(*range, key)) {
-        QByteArray &text = lines[*line];
+        QByteArray &text = lines[*line].text;
         text = text.left(text.indexOf('=') + 1) + value.toLatin1();
         return;
     }
     std::size_t after = range->header;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (keyName(lines[i]))
+        if (keyName(lines[i].text))
             after = i;
     }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), newLine);
+    insertLine(after + 1, newLine);
 }
 
 QByteArray IniFile::toBytes() const
 {
     QByteArray content = byteOrderMark ? ByteOrderMark : QByteArray();
-    for (const QByteArray &line : lines)
-        content += line + "\r\n";
+    for (const Line &line : lines)
+        content += line.text + line.end;
     return content;
+}
+
+void IniFile::insertLine(std::size_t at, const QByteArray &text)
+{
+    const QByteArray crLf = QByteArrayLiteral("\r\n");
+    if (at > 0 && lines[at - 1].end.isEmpty())
+        lines[at - 1].end = crLf;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, crLf});
 }
 
 bool IniFile::save(const QString &path) const
@@ -130,6 +165,9 @@ bool IniFile::save(const QString &path) const
     const QByteArray content = toBytes();
     struct stat old = {};
     const bool exists = stat(QFile::encodeName(path).constData(), &old) == 0;
+    // Renaming over a FIFO or a device would replace it, and writing one in place could block.
+    if (exists && !S_ISREG(old.st_mode))
+        return false;
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -154,11 +192,11 @@ bool IniFile::save(const QString &path) const
 std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i]);
+        const auto name = sectionName(lines[i].text);
         if (!name || !sameName(*name, section))
             continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end]))
+        while (end < lines.size() && !sectionName(lines[end].text))
             ++end;
         return Range{i, end};
     }
@@ -168,7 +206,7 @@ std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
 std::optional<std::size_t> IniFile::findKey(const Range &range, const QString &key) const
 {
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        const auto name = keyName(lines[i]);
+        const auto name = keyName(lines[i].text);
         if (name && sameName(*name, key))
             return i;
     }

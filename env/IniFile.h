@@ -18,7 +18,8 @@ class IniFile
 public:
     IniFile() = default;
     // Lines may end with CR LF, LF alone or CR alone; a last line without an end counts as a
-    // line. A leading UTF-8 byte order mark belongs to no line and is kept for the save.
+    // line. Each line keeps its own end for the save, so that a file edited on this system stays
+    // as its editor wrote it. A leading UTF-8 byte order mark belongs to no line and is kept.
     explicit IniFile(const QByteArray &content);
 
     // The lines of content as the constructor takes them: without a leading byte order mark and
@@ -26,7 +27,8 @@ public:
     static std::vector<QByteArray> splitLines(const QByteArray &content);
 
     // A missing file gives an empty document; nullopt means the path exists but cannot be read
-    // (a directory, no permission), so that a save does not replace a file it never saw.
+    // (no permission, or no regular file: a directory, a FIFO, a device), so that a save does not
+    // replace a file it never saw. A symbolic link counts as what it points to.
     static std::optional<IniFile> load(const QString &path);
 
     // The text after the first '=' of the key's line, untrimmed; defaultValue when there is none.
@@ -34,15 +36,17 @@ public:
 
     // Replaces everything after the '=' of the key's line. A missing key goes after the last key
     // line of its section (after the header when it has none); a missing section goes at the end.
+    // A new line ends with CR LF, and so does a last line without an end that it follows.
     void setValue(const QString &section, const QString &key, const QString &value);
 
-    // The byte order mark if the document had one, then every line followed by CR LF.
+    // The byte order mark if the document had one, then every line followed by its end.
     QByteArray toBytes() const;
 
     // Writes a temporary file beside path and renames it over path, keeping an existing file's
     // owner (where this process may set it) and mode; on failure the old file is left whole and
-    // false is returned. An existing file in a folder where no file can be created is written in
-    // place; a failure part way then leaves it damaged, since there is nowhere else to write.
+    // false is returned. Anything but a regular file in path's place is left alone, and false
+    // returned. An existing file in a folder where no file can be created is written in place; a
+    // failure part way then leaves it damaged, since there is nowhere else to write.
     bool save(const QString &path) const;
 
 private:
@@ -52,9 +56,17 @@ private:
         std::size_t end = 0;    // one past the section's last line
     };
 
+    struct Line
+    {
+        QByteArray text;
+        QByteArray end; // CR LF, LF, CR, or nothing for a last line without an end
+    };
+
+    static std::vector<Line> parseLines(const QByteArray &content);
+    void insertLine(std::size_t at, const QByteArray &text);
     std::optional<Range> findSection(const QString &section) const;
     std::optional<std::size_t> findKey(const Range &range, const QString &key) const;
 
     bool byteOrderMark = false;
-    std::vector<QByteArray> lines;
+    std::vector<Line> lines;
 };

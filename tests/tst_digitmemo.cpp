@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -43,7 +44,11 @@ private slots:
     void scrollBarOnlyWhenTextIsLonger_data();
     void scrollBarOnlyWhenTextIsLonger();
     void mouseSelection();
-    void keyboardScrollsAndLeavesEnter();
+    void keyboardMovesCaretAndLeavesEnter();
+    void keyboardSelectsAndCopies();
+    void focusShowsCaret();
+    void contextMenu_data();
+    void contextMenu();
     void selectionShownWithoutFocusOnlyWhenNotHidden_data();
     void selectionShownWithoutFocusOnlyWhenNotHidden();
     void accessibleAsReadOnlyTextBox();
@@ -214,23 +219,38 @@ void TestDigitMemo::mouseSelection()
     QVERIFY(m_memo->selectedText().isEmpty());
 }
 
-void TestDigitMemo::keyboardScrollsAndLeavesEnter()
+// The caret moves with the keys and the view follows it; a page turns the view with it.
+void TestDigitMemo::keyboardMovesCaretAndLeavesEnter()
 {
     showMemo();
-    m_memo->setPlainText(millionDigits());
+    const QString digits = millionDigits();
+    m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
     QScrollBar *bar = m_memo->verticalScrollBar();
     QVERIFY(bar->maximum() > 10'000);
+    const RowLayout::Row firstRow = m_memo->rowAt(0);
+    QVERIFY(firstRow.length > 10);
 
+    QTest::keyClick(m_memo.get(), Qt::Key_Right);
+    QCOMPARE(m_memo->cursorPosition(), 1);
+    QTest::keyClick(m_memo.get(), Qt::Key_Down);
+    QCOMPARE(m_memo->cursorPosition(), firstRow.end() + 1);
+    QCOMPARE(bar->value(), 0);
     QTest::keyClick(m_memo.get(), Qt::Key_PageDown);
+    QCOMPARE(bar->value(), bar->pageStep());
+    // The caret stood in the second row and still stands there in the view.
+    for (int row = 0; row < bar->pageStep() - 2; ++row)
+        QTest::keyClick(m_memo.get(), Qt::Key_Down);
     QCOMPARE(bar->value(), bar->pageStep());
     QTest::keyClick(m_memo.get(), Qt::Key_Down);
     QCOMPARE(bar->value(), bar->pageStep() + 1);
-    QTest::keyClick(m_memo.get(), Qt::Key_Up);
+    QTest::keyClick(m_memo.get(), Qt::Key_PageUp);
     QTest::keyClick(m_memo.get(), Qt::Key_PageUp);
     QCOMPARE(bar->value(), 0);
+
     QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(m_memo->cursorPosition(), digits.size());
     QAccessibleTextInterface *iface = textInterface(*m_memo);
     QVERIFY(iface);
     const QPoint lastChar = m_memo->viewport()->mapFromGlobal(
@@ -238,12 +258,122 @@ void TestDigitMemo::keyboardScrollsAndLeavesEnter()
     QVERIFY(m_memo->viewport()->rect().contains(lastChar));
     QTest::keyClick(m_memo.get(), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(bar->value(), 0);
+    QCOMPARE(m_memo->cursorPosition(), 0);
 
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(m_memo.get(), &press);
         QVERIFY(!press.isAccepted());
     }
+}
+
+void TestDigitMemo::keyboardSelectsAndCopies()
+{
+    showMemo();
+    const QString digits = millionDigits();
+    m_memo->setPlainText(digits);
+    QCoreApplication::processEvents();
+    const RowLayout::Row firstRow = m_memo->rowAt(0);
+
+    QTest::keyClick(m_memo.get(), Qt::Key_Right);
+    QTest::keyClick(m_memo.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(m_memo.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(m_memo->selectedText(), digits.mid(1, 2));
+    QTest::keyClick(m_memo.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), digits.mid(1, 2));
+    // Without Shift a step drops the selection at its end.
+    QTest::keyClick(m_memo.get(), Qt::Key_Left);
+    QCOMPARE(m_memo->cursorPosition(), 1);
+    QVERIFY(m_memo->selectedText().isEmpty());
+
+    QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(m_memo->selectedText(), digits.mid(1, firstRow.length - 1));
+    QTest::keyClick(m_memo.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(m_memo->selectedText(), digits.mid(1, 2 * firstRow.length - 1));
+    QTest::keyClick(m_memo.get(), Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(m_memo->selectedText(), digits.mid(1, firstRow.length - 1));
+
+    QTest::keyClick(m_memo.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_memo->selectedText(), digits);
+    QTest::keyClick(m_memo.get(), Qt::Key_Right);
+    QCOMPARE(m_memo->cursorPosition(), digits.size());
+    QVERIFY(m_memo->selectedText().isEmpty());
+}
+
+// Without a caret a keyboard user cannot tell that the memo has the focus.
+void TestDigitMemo::focusShowsCaret()
+{
+    QWidget window;
+    window.resize(400, 400);
+    auto *memo = new DigitMemo(&window);
+    memo->resize(145, 292);
+    auto *other = new QLineEdit(&window);
+    other->move(200, 0);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    const QRgb text = memo->palette().color(QPalette::Active, QPalette::Text).rgb();
+    const auto textPixels = [&] {
+        const QImage image = memo->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == text ? 1 : 0;
+        return count;
+    };
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(textPixels(), 0);
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    QVERIFY(textPixels() >= QFontMetrics(memo->font()).lineSpacing());
+}
+
+void TestDigitMemo::contextMenu_data()
+{
+    QTest::addColumn<bool>("withText");
+    QTest::newRow("empty") << false;
+    QTest::newRow("with text") << true;
+}
+
+// "Kopieren" and "Alles markieren", then what was added to the memo; Shift+F10 opens it too.
+void TestDigitMemo::contextMenu()
+{
+    QFETCH(bool, withText);
+    showMemo();
+    m_memo->setPlainText(withText ? QStringLiteral("3.1415") : QString());
+    QAction added(QStringLiteral("Ergebnis kopieren"));
+    m_memo->addAction(&added);
+
+    const std::unique_ptr<QMenu> menu = m_memo->createContextMenu();
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, (QStringList{QStringLiteral("Kopieren"), QStringLiteral("Alles markieren"),
+                                 QStringLiteral("-"), QStringLiteral("Ergebnis kopieren")}));
+    QAction *copy = menu->actions().at(0);
+    QAction *selectAll = menu->actions().at(1);
+    QVERIFY(!copy->isEnabled());
+    QCOMPARE(selectAll->isEnabled(), withText);
+    if (withText) {
+        selectAll->trigger();
+        QCOMPARE(m_memo->selectedText(), QStringLiteral("3.1415"));
+        QVERIFY(m_memo->createContextMenu()->actions().at(0)->isEnabled());
+        QGuiApplication::clipboard()->clear();
+        m_memo->createContextMenu()->actions().at(0)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.1415"));
+    }
+
+    QString opened;
+    QTimer::singleShot(0, this, [&opened] {
+        if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            opened = popup->actions().at(1)->text();
+            popup->close();
+        }
+    });
+    QTest::keyClick(m_memo.get(), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(opened, QStringLiteral("Alles markieren"));
 }
 
 void TestDigitMemo::selectionShownWithoutFocusOnlyWhenNotHidden_data()

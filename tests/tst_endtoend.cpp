@@ -1,6 +1,7 @@
 // The real program in an X server of the test's own (Xvfb), seen from outside as the desktop sees
 // it: the window's title and size hints, a run started by a click on START, a close request
-// (WM_DELETE_WINDOW) during a run, and the settings file that closing writes.
+// (WM_DELETE_WINDOW) during a run, termination signals, and the settings file that closing
+// writes.
 //
 // Every program runs from a copy in a folder of its own, because it keeps its settings file
 // beside its executable. xdotool finds windows and clicks, xprop reads properties; the close
@@ -20,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <memory>
@@ -120,6 +122,9 @@ private slots:
     void unwritableSettingsAtClose_data();
     void unwritableSettingsAtClose();
     void writableFileInReadOnlyFolderIsSaved();
+    void signalClosesAndSaves_data();
+    void signalClosesAndSaves();
+    void secondSignalEndsAtOnce();
 
 private:
     std::unique_ptr<ProgramCopy> copyProgram(const QByteArray &settings = {});
@@ -333,6 +338,49 @@ void TestEndToEnd::writableFileInReadOnlyFolderIsSaved()
     QCOMPARE(copy->process.exitCode(), 0);
     QCOMPARE(copy->settings(), saved);
     QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2); // nolvak and Nolvak.cfg
+}
+
+void TestEndToEnd::signalClosesAndSaves_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, as kill and an ending session send") << int(SIGTERM);
+    QTest::newRow("SIGINT, as Ctrl+C in the terminal sends") << int(SIGINT);
+    QTest::newRow("SIGHUP, as a closed terminal sends") << int(SIGHUP);
+}
+
+// A signal closes the window as its close button does: the settings are saved and the program
+// ends normally.
+void TestEndToEnd::signalClosesAndSaves()
+{
+    QFETCH(int, signal);
+    const QByteArray saved = SettingsText(65536, 2, 3);
+    // The blanks make a completed save visible: it writes the value without them.
+    const auto copy =
+        copyProgram(QByteArray(saved).replace("edit1_Value=65536", "edit1_Value= 65536 "));
+    QVERIFY(launch(*copy));
+    QVERIFY(waitForWindow(*copy, Caption) != 0);
+
+    QCOMPARE(kill(pid_t(copy->process.processId()), signal), 0);
+    QVERIFY(copy->process.waitForFinished(20000));
+    QCOMPARE(copy->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->process.exitCode(), 0);
+    QCOMPARE(copy->settings(), saved);
+}
+
+// A close held up (here by the error box of a failed save) does not hold off a second signal.
+void TestEndToEnd::secondSignalEndsAtOnce()
+{
+    const auto copy = copyProgram(SettingsText(16384, 2, 1));
+    QVERIFY(launch(*copy));
+    QVERIFY(waitForWindow(*copy, Caption) != 0);
+    QVERIFY(copy->folder.remove());
+
+    const auto pid = pid_t(copy->process.processId());
+    QCOMPARE(kill(pid, SIGTERM), 0);
+    QVERIFY2(waitForWindow(*copy, ProgramTitle) != 0, "no error box: the save was not tried");
+    QCOMPARE(kill(pid, SIGTERM), 0);
+    QVERIFY(copy->process.waitForFinished(5000));
+    QCOMPARE(copy->process.exitStatus(), QProcess::CrashExit);
 }
 
 std::unique_ptr<ProgramCopy> TestEndToEnd::copyProgram(const QByteArray &settings)

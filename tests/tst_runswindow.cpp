@@ -1,14 +1,19 @@
 #include "Crc32.h"
 #include "DigitMemo.h"
 #include "LedIndicator.h"
+#include "ResultCheck.h"
+#include "ResultReport.h"
 #include "RunNumberFormat.h"
+#include "SpigotKernels.h"
 #include "WindowFixture.h"
 #include "WorkerSlot.h"
 
 #include <QtTest>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSpinBox>
@@ -114,6 +119,9 @@ private slots:
     void stopDuringRunLeavesResetIdleWindow_data();
     void stopDuringRunLeavesResetIdleWindow();
     void stopAfterTwoOfFourCompleted();
+    void copyResultGathersTheRun();
+    void returnPressesStartAndStop_data();
+    void returnPressesStartAndStop();
     void stopBeforeQueuedResultsArriveDropsThem();
     void startAfterStopComputesNormally();
     void startWaitsForCancelledWorkerBeforeResetting();
@@ -282,6 +290,77 @@ void TestRunsWindow::stopAfterTwoOfFourCompleted()
     window.Button6Click();
     LetWorkersEnd(window);
     VerifyResetIdle(fixture, 4);
+}
+
+// "Ergebnis kopieren" in the memos' and the result labels' menus, and Ctrl+C in a memo with
+// nothing selected, copy the finished run; there is nothing to copy before or after.
+void TestRunsWindow::copyResultGathersTheRun()
+{
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    auto *memo = fixture.child<DigitMemo>("Memo2");
+    auto *label = fixture.child<QLabel>("Label1");
+    QCOMPARE(label->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QCOMPARE(label->actions().size(), 1);
+    QAction *copyResult = label->actions().front();
+    QCOMPARE(copyResult->text(), QStringLiteral("Ergebnis kopieren"));
+    QCOMPARE(memo->createContextMenu()->actions().back(), copyResult);
+    QVERIFY(!copyResult->isEnabled());
+
+    window.workerSlot(1).setCompute(
+        [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
+    window.Button3Click();
+    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, false, false}));
+    QVERIFY(copyResult->isEnabled());
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    const ResultReport expected{
+        window.programTitle(),
+        fixture.child<QLabel>("Label10")->text().split(QStringLiteral("\r\n")),
+        8192,
+        QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best())),
+        {{QStringLiteral("Fehler: zu wenig Speicher"), 0, 0, QString()},
+         {std::nullopt, window.WorkerElapsedMs[1], 2940059114u,
+          VerdictText({ResultVerdict::Kind::Correct})}},
+        window.statusPanelText(2)};
+    QCOMPARE(QGuiApplication::clipboard()->text(), ResultReportText(expected));
+
+    window.ComboBox1Change();
+    QVERIFY(!copyResult->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void TestRunsWindow::returnPressesStartAndStop_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+void TestRunsWindow::returnPressesStartAndStop()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    WindowFixture fixture(2);
+    fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(LongRun);
+    auto *start = fixture.child<QPushButton>("Button3");
+    auto *stop = fixture.child<QPushButton>("Button6");
+
+    QTest::keyClick(start, Qt::Key(key), modifiers);
+    QTRY_VERIFY(Running(fixture));
+    QTest::keyClick(stop, Qt::Key(key), modifiers | Qt::ControlModifier);
+    QTest::qWait(300);
+    QVERIFY2(Running(fixture), "Ctrl+Return pressed the button");
+    QTest::keyClick(stop, Qt::Key(key), modifiers);
+    QTRY_VERIFY(!Running(fixture));
+    LetWorkersEnd(fixture.window());
+    VerifyResetIdle(fixture, 2);
 }
 
 void TestRunsWindow::stopBeforeQueuedResultsArriveDropsThem()

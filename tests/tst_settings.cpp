@@ -2,11 +2,14 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +85,47 @@ public:
     FileAccessAsNobody &operator=(const FileAccessAsNobody &) = delete;
 };
 
+// Frees a caller blocked in opening a FIFO for reading, so that such a fault fails the test
+// instead of hanging it: once a grace period has passed, it opens the FIFO's writing end over and
+// over, which succeeds only while a reader has it open.
+class FifoRescuer
+{
+public:
+    explicit FifoRescuer(const QString &fifo)
+        : m_thread([this, name = QFile::encodeName(fifo)] {
+              QDeadlineTimer grace(2000);
+              while (!m_done && !grace.hasExpired())
+                  QThread::msleep(10);
+              while (!m_done) {
+                  const int fd = open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      m_rescued = true;
+                      close(fd);
+                  }
+                  QThread::msleep(10);
+              }
+          })
+    {
+    }
+    ~FifoRescuer() { stop(); }
+    FifoRescuer(const FifoRescuer &) = delete;
+    FifoRescuer &operator=(const FifoRescuer &) = delete;
+
+    // Whether someone was found blocked.
+    bool stop()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_rescued;
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_rescued{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestSettings : public QObject
@@ -101,6 +145,9 @@ private slots:
     void saveAsRootKeepsOtherOwner();
     void folderWithoutWriteAccess_data();
     void folderWithoutWriteAccess();
+    void noRegularFile_data();
+    void noRegularFile();
+    void symbolicLinkToFile();
 };
 
 void TestSettings::initTestCase()
@@ -159,14 +206,24 @@ void TestSettings::restoreAndSave_data()
         << foreign << 131072 << 0 << 0
         << QByteArray(foreign).replace("ComboBox2_ItemIndex=0\r\n",
                                        "ComboBox2_ItemIndex=0\r\nPisets_ItemIndex=0\r\n");
-    QTest::newRow("LF-only line ends, no final line end")
-        << fixture(QStringLiteral("lf-only.cfg")) << 262144 << 2 << 5
-        << settingsFile("262144", "2", "5");
-    QTest::newRow("lines ended by CR alone")
+    // Every line keeps its own end; a new line ends with CR LF, as does a last line it follows.
+    const QByteArray lfOnly = fixture(QStringLiteral("lf-only.cfg"));
+    QTest::newRow("LF-only line ends, no final line end") << lfOnly << 262144 << 2 << 5 << lfOnly;
+    QTest::newRow("LF-only line ends, keys added")
+        << QByteArray("[TMainPI]\nedit1_Value=3\n") << 5 << 1 << 0
+        << QByteArray("[TMainPI]\nedit1_Value=5\nFormVersion=0\r\nComboBox2_ItemIndex=1\r\n"
+                      "Pisets_ItemIndex=0\r\n");
+    QTest::newRow("lines ended by CR alone, key added after the last line")
         << QByteArray("[TMainPI]\redit1_Value=65536\rComboBox2_ItemIndex=0\r\rPisets_ItemIndex=3")
         << 65536 << 0 << 3
-        << QByteArray("[TMainPI]\r\nedit1_Value=65536\r\nComboBox2_ItemIndex=0\r\n\r\n"
+        << QByteArray("[TMainPI]\redit1_Value=65536\rComboBox2_ItemIndex=0\r\r"
                       "Pisets_ItemIndex=3\r\nFormVersion=0\r\n");
+    QTest::newRow("mixed line ends")
+        << QByteArray("[TMainPI]\r\nFormVersion=0\nedit1_Value=0x4000\rComboBox2_ItemIndex=2\n\r\n"
+                      "Pisets_ItemIndex=1")
+        << 16384 << 2 << 1
+        << QByteArray("[TMainPI]\r\nFormVersion=0\nedit1_Value=16384\rComboBox2_ItemIndex=2\n\r\n"
+                      "Pisets_ItemIndex=1");
     // Editors on other systems begin UTF-8 files with a byte order mark; it stays.
     const QByteArray bom = fixture(QStringLiteral("bom.cfg"));
     QTest::newRow("byte order mark") << bom << 65536 << 2 << 3 << bom;
@@ -319,7 +376,7 @@ void TestSettings::saveKeepsMode()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    const QByteArray old = fixture(QStringLiteral("lf-only.cfg"));
+    const QByteArray old = settingsFile("262144", "2", "5");
     QVERIFY(writeFile(path, old));
     QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
 
@@ -408,6 +465,57 @@ void TestSettings::folderWithoutWriteAccess()
     QCOMPARE(StatusOf(path).st_mode & 07777, fileMode);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Nolvak.cfg")});
+}
+
+void TestSettings::noRegularFile_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("symbolic link to a FIFO") << true;
+}
+
+// A FIFO reads as no file, without blocking, and is not written: the save fails and it stays.
+void TestSettings::noRegularFile()
+{
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    const QString fifo = throughLink ? dir.filePath(QStringLiteral("pipe")) : path;
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    if (throughLink)
+        QVERIFY(QFile::link(QStringLiteral("pipe"), path));
+
+    FormStorage storage(path);
+    const StoredControls current{16384, 2, 3};
+    FifoRescuer rescuer(fifo);
+    QVERIFY(storage.RestoreSettings(current) == current);
+    QVERIFY(storage.restored());
+    QVERIFY(!storage.SaveSettings(current));
+    QVERIFY2(!rescuer.stop(), "blocked in opening the FIFO");
+    QVERIFY(!storage.saved());
+    struct stat status = {};
+    QCOMPARE(lstat(QFile::encodeName(fifo).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+}
+
+// A link to a regular file is read and written through; the link stays a link.
+void TestSettings::symbolicLinkToFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("kept.cfg"));
+    const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
+    QVERIFY(writeFile(target, settingsFile("32768", "0", "2")));
+    QVERIFY(QFile::link(QStringLiteral("kept.cfg"), path));
+
+    FormStorage storage(path);
+    const StoredControls restored = storage.RestoreSettings(StoredControls{});
+    QVERIFY(restored == (StoredControls{32768, 0, 2}));
+    QVERIFY(storage.SaveSettings(StoredControls{65536, 1, 3}));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(readFile(target), settingsFile("65536", "1", "3"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

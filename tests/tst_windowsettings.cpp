@@ -92,9 +92,8 @@ void TestWindowSettings::restoreAndSave_data()
         << QByteArray("[TMainPI]\nFormVersion=0\nedit1_Value=262144\nComboBox2_ItemIndex=0\n"
                       "Pisets_ItemIndex=5\n")
         << 262144 << 0 << 5
-        << QByteArray(
-               "[TMainPI]\r\nFormVersion=0\r\nedit1_Value=262144\r\nComboBox2_ItemIndex=0\r\n"
-               "Pisets_ItemIndex=5\r\n");
+        << QByteArray("[TMainPI]\nFormVersion=0\nedit1_Value=262144\nComboBox2_ItemIndex=0\n"
+                      "Pisets_ItemIndex=5\n");
 }
 
 void TestWindowSettings::restoreAndSave()
