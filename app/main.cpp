@@ -1,3 +1,4 @@
+#include "GtkAccessibility.h"
 #include "ProgramFonts.h"
 #include "TMainPI.h"
 
@@ -5,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    KeepGtkAccessibilityBridgeOut();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nolvak"));
     QGuiApplication::setDesktopFileName(QStringLiteral(NOLVAK_APP_ID));
