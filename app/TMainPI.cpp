@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "BevelLine.h"
+#include "CompactComboStyle.h"
 #include "DigitCount.h"
 #include "DigitMemo.h"
 #include "FixedSizeWindow.h"
@@ -54,9 +55,10 @@ QPushButton *HiddenStartButton(QWidget *parent, const QString &name, const QRect
 }
 
 QComboBox *Selector(QWidget *parent, const QString &name, const QRect &geometry,
-                    const QStringList &entries, int selected)
+                    const QStringList &entries, int selected, QStyle *style)
 {
     auto *combo = Place<QComboBox>(parent, name, geometry);
+    combo->setStyle(style);
     combo->addItems(entries);
     combo->setCurrentIndex(selected);
     return combo;
@@ -139,11 +141,13 @@ void TMainPI::buildControls()
     edit1->setFrame(false);
     edit1->hide();
 
-    Pisets = Selector(this, QStringLiteral("Pisets"), {311, 70, 100, 21}, DigitCountEntries(), 0);
-    ComboBox2 =
-        Selector(this, QStringLiteral("ComboBox2"), {414, 70, 124, 21}, PriorityEntries(), 1);
-    ComboBox1 =
-        Selector(this, QStringLiteral("ComboBox1"), {541, 70, 68, 21}, WorkerCountEntries(), -1);
+    auto *selectorStyle = new CompactComboStyle(this);
+    Pisets = Selector(this, QStringLiteral("Pisets"), {311, 70, 100, 21}, DigitCountEntries(), 0,
+                      selectorStyle);
+    ComboBox2 = Selector(this, QStringLiteral("ComboBox2"), {414, 70, 124, 21}, PriorityEntries(),
+                         1, selectorStyle);
+    ComboBox1 = Selector(this, QStringLiteral("ComboBox1"), {541, 70, 68, 21}, WorkerCountEntries(),
+                         -1, selectorStyle);
 
     Button1 = HiddenStartButton(this, QStringLiteral("Button1"), {688, 72, 75, 25},
                                 QStringLiteral("threat1"));
