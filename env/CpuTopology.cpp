@@ -28,16 +28,17 @@ std::optional<int> ReadNumber(const QString &path)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-} // namespace
-
-std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets)
+struct LogicalProcessor
 {
-    struct LogicalProcessor
-    {
-        int Package = 0;
-        std::optional<int> Cluster;
-        int Core = 0;
-    };
+    int Cpu = 0;
+    int Package = 0;
+    std::optional<int> Cluster;
+    int Core = 0;
+};
+
+// The logical processors with a readable topology, in the order of their numbers.
+std::vector<LogicalProcessor> ReadLogicalProcessors(const QString &cpuDir)
+{
     const QDir dir(cpuDir);
     std::vector<LogicalProcessor> processors;
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -48,9 +49,19 @@ std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSock
             ReadNumber(topology + QStringLiteral("physical_package_id"));
         const std::optional<int> core = ReadNumber(topology + QStringLiteral("core_id"));
         if (package && core)
-            processors.push_back(
-                {*package, ReadNumber(topology + QStringLiteral("cluster_id")), *core});
+            processors.push_back({name.sliced(3).toInt(), *package,
+                                  ReadNumber(topology + QStringLiteral("cluster_id")), *core});
     }
+    std::sort(processors.begin(), processors.end(),
+              [](const LogicalProcessor &a, const LogicalProcessor &b) { return a.Cpu < b.Cpu; });
+    return processors;
+}
+
+} // namespace
+
+std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets)
+{
+    const std::vector<LogicalProcessor> processors = ReadLogicalProcessors(cpuDir);
     if (processors.empty())
         return std::nullopt;
 
@@ -65,4 +76,16 @@ std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSock
         coresBySocket[socket].insert({cluster, p.Cluster.value_or(-1), p.Core});
     }
     return static_cast<int>(coresBySocket.begin()->second.size());
+}
+
+std::vector<int> PhysicalCoreCpus(const QString &cpuDir)
+{
+    // Package, cluster and core id together tell every core of the machine apart, whether the
+    // package stands for a socket or for a cluster.
+    std::set<std::tuple<int, int, int>> seen;
+    std::vector<int> cpus;
+    for (const LogicalProcessor &p : ReadLogicalProcessors(cpuDir))
+        if (seen.insert({p.Package, p.Cluster.value_or(-1), p.Core}).second)
+            cpus.push_back(p.Cpu);
+    return cpus;
 }

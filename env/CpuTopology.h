@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // Physical cores in the first processor socket according to the kernel's topology under cpuDir
 // (normally /sys/devices/system/cpu): the distinct cores of that socket's logical processors, so
@@ -17,3 +18,7 @@
 // socket, and a core is told apart by its package, cluster and core id together, as core ids
 // start again in every cluster.
 std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets);
+
+// One logical processor of each physical core of the machine, every socket's, the lowest-numbered
+// of the core's SMT siblings, in ascending order; empty when no topology is readable.
+std::vector<int> PhysicalCoreCpus(const QString &cpuDir);
