@@ -53,8 +53,10 @@ void Benchmark::stop()
     if (m_stopped)
         return;
     m_stopped = true;
+    // A worker out of its run body has posted its result already; that result stands.
     for (const auto &worker : m_workers)
-        worker->slot().cancelRun();
+        if (worker->slot().isInRunBody())
+            worker->slot().cancelRun();
 }
 
 double Benchmark::roundProgress() const
