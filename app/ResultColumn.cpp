@@ -92,7 +92,8 @@ void ResultColumn::showProgress()
 void ResultColumn::showVerdict(const ResultVerdict &verdict)
 {
     setToolTips(VerdictText(verdict));
-    if (verdict.kind == ResultVerdict::Kind::Wrong)
+    if (verdict.kind == ResultVerdict::Kind::Wrong ||
+        verdict.kind == ResultVerdict::Kind::Disagreeing)
         m_led->setStatus(false);
 }
 

@@ -45,7 +45,8 @@ public:
     void showProgress();
     // The CRC-32 of the result the column shows, nothing while it shows none.
     std::optional<quint32> resultCrc() const { return m_resultCrc; }
-    // The verdict on the result in the tooltips; a wrong result turns the LED to its off-colour.
+    // The verdict on the result in the tooltips; a wrong or disagreeing result turns the LED to its
+    // off-colour.
     void showVerdict(const ResultVerdict &verdict);
 
 signals:

@@ -479,32 +479,45 @@ void TestRunsWindow::offeredCountResultIsChecked()
 
 void TestRunsWindow::otherCountsCheckedByAgreement_data()
 {
-    QTest::addColumn<int>("wrongSlot"); // 0: none
-    QTest::newRow("all four agree") << 0;
-    QTest::newRow("slot 3 miscalculates") << 3;
+    QTest::addColumn<int>("cores");
+    QTest::addColumn<QList<int>>("miscalculating"); // slots that all miscalculate alike
+    QTest::addColumn<QString>("verdicts"); // per slot: '.' nothing told, 'w' wrong, '?' disagreeing
+    QTest::newRow("all four agree") << 4 << QList<int>{} << "....";
+    QTest::newRow("slot 3 miscalculates") << 4 << QList<int>{3} << "..w.";
+    QTest::newRow("two workers differ") << 2 << QList<int>{2} << "??";
+    QTest::newRow("four split two and two") << 4 << QList<int>{2, 3} << "????";
 }
 
 void TestRunsWindow::otherCountsCheckedByAgreement()
 {
-    QFETCH(int, wrongSlot);
-    WindowFixture fixture(4);
+    QFETCH(int, cores);
+    QFETCH(QList<int>, miscalculating);
+    QFETCH(QString, verdicts);
+    WindowFixture fixture(static_cast<quint8>(cores));
     TMainPI &window = fixture.show();
-    if (wrongSlot > 0)
-        window.workerSlot(wrongSlot).setCompute(ComputeOneDigitWrong);
+    for (int slot : miscalculating)
+        window.workerSlot(slot).setCompute(ComputeOneDigitWrong);
     fixture.child<QSpinBox>("edit1")->setValue(1000);
     window.Button3Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[3], 120000);
-    const QString right =
-        fixture.child<DigitMemo>(wrongSlot == 1 ? "Memo2" : "Memo1")->toPlainText();
-    for (int k = 1; k <= 4; ++k) {
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[cores - 1], 120000);
+    const QString right = fixture.child<DigitMemo>("Memo1")->toPlainText();
+    for (int k = 1; k <= cores; ++k) {
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
-        if (k == wrongSlot) {
+        switch (verdicts[k - 1].unicode()) {
+        case u'w':
             VerifyColumnTells(fixture, k,
                               QStringLiteral("Ergebnis falsch: Prüfsumme %1 erwartet. Der "
                                              "Prozessor hat sich verrechnet.")
                                   .arg(Crc32OfText(right)));
             QCOMPARE(led->currentColor(), QColor(0xFF0000));
-        } else {
+            break;
+        case u'?':
+            VerifyColumnTells(fixture, k,
+                              QStringLiteral("Ergebnisse weichen voneinander ab: mindestens ein "
+                                             "Prozess hat sich verrechnet."));
+            QCOMPARE(led->currentColor(), QColor(0xFF0000));
+            break;
+        default:
             // Agreement proves no digit right, so it claims nothing.
             VerifyColumnTells(fixture, k, QString());
             QCOMPARE(led->currentColor(), QColor(0x00FF00));
