@@ -28,12 +28,14 @@ public:
     WorkerSlot &slot() const { return *m_slot; }
     DigitMemo *memo() const { return m_memo; }
 
-    // Blanks the result label and takes back what the tooltips tell of the last run.
+    // Blanks the result label and takes back what the tooltips and a red LED tell of the last run.
     void clearResult();
     void showPlaceholder();
     void clearMemo();
     // Whether the chosen worker count uses this column: its enabled state and the LED's on-colour.
     void setInUse(bool inUse);
+    // STOP: cancels the slot's run and lights the LED steadily in its on-colour.
+    void cancelRun();
     // What STOP holds while the cancelled workers wind down: the placeholder and a grey LED,
     // repainted at once.
     void holdStopped();

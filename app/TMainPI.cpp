@@ -346,7 +346,7 @@ void TMainPI::Button5Click()
 void TMainPI::Button6Click()
 {
     for (ResultColumn *column : m_columns)
-        column->slot().cancelRun();
+        column->cancelRun();
     HandlePendingEvents();
     QThread::msleep(22);
     ResetDisplay();

@@ -120,7 +120,7 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
 {
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
-    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(); });
+    post(run, [this] { m_display.runBegins(); });
     QElapsedTimer clock;
     clock.start();
     QString reason;
@@ -133,9 +133,8 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
         const QString kept = QString::fromLatin1(digits);
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
-        post(run, Delivery::UnlessCancelled,
-             [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
-        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+        post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
+        post(run, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
     } catch (const std::out_of_range &) {
         reason = QStringLiteral("zu viele Stellen"); // beyond the counts the engine computes
     } catch (const std::bad_alloc &) {
@@ -144,16 +143,8 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
         reason = QStringLiteral("Fehler im Rechenkern");
     }
     const bool failed = !reason.isNull();
-    if (failed) {
-        // Cancelled meanwhile, the run ends as every cancelled run does.
-        const double elapsedMs = static_cast<double>(clock.elapsed());
-        post(run, Delivery::Always, [this, run, label = FailureLabelText(reason), elapsedMs] {
-            if (run == m_currentRun)
-                m_display.runFails(label);
-            else
-                m_display.runEnds(elapsedMs);
-        });
-    }
+    if (failed)
+        post(run, [this, label = FailureLabelText(reason)] { m_display.runFails(label); });
     m_workerTid = 0;
     m_inRunBody = false;
     postToUiThread([this, run, failed] {
@@ -172,12 +163,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
     HandOverRelease(&m_thread);
 }
 
-void WorkerSlot::post(std::uint64_t run, Delivery delivery, std::function<void()> effect)
+void WorkerSlot::post(std::uint64_t run, std::function<void()> effect)
 {
-    postToUiThread([this, run, delivery, effect = std::move(effect)] {
-        if (m_closing)
-            return;
-        if (delivery == Delivery::Always || run == m_currentRun)
+    postToUiThread([this, run, effect = std::move(effect)] {
+        if (!m_closing && run == m_currentRun)
             effect();
     });
 }
