@@ -42,7 +42,7 @@ QString OutcomeName(WorkerResult::Outcome outcome)
 QJsonObject ResultObject(const WorkerResult &result)
 {
     const bool finished = result.isFinished();
-    const bool wrong = result.isWrong();
+    const bool wrong = finished && result.verdict.kind == ResultVerdict::Kind::Wrong;
     const QJsonValue null(QJsonValue::Null);
     return {
         {QStringLiteral("worker"), result.worker},

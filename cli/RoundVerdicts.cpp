@@ -1,7 +1,5 @@
 #include "RoundVerdicts.h"
 
-#include <algorithm>
-
 void JudgeRound(std::int32_t digitCount, RoundResult &round)
 {
     if (KnownCrc32(digitCount)) {
@@ -10,13 +8,12 @@ void JudgeRound(std::int32_t digitCount, RoundResult &round)
                 result.verdict = CheckAgainstKnown(digitCount, result.crc);
         return;
     }
-    std::array<std::optional<quint32>, 4> crcs{};
-    const std::size_t compared = std::min(crcs.size(), round.workers.size());
-    for (std::size_t k = 0; k < compared; ++k)
+    std::vector<std::optional<quint32>> crcs(round.workers.size());
+    for (std::size_t k = 0; k < crcs.size(); ++k)
         if (round.workers[k].isFinished())
             crcs[k] = round.workers[k].crc;
-    const auto verdicts = CheckAgreement(crcs);
-    for (std::size_t k = 0; k < compared; ++k)
-        if (round.workers[k].isFinished())
+    const std::vector<ResultVerdict> verdicts = CheckAgreement(crcs);
+    for (std::size_t k = 0; k < crcs.size(); ++k)
+        if (crcs[k])
             round.workers[k].verdict = verdicts[k];
 }

@@ -43,6 +43,8 @@ QString VerdictName(const ResultVerdict &verdict)
         return QStringLiteral("correct");
     case ResultVerdict::Kind::Wrong:
         return QStringLiteral("wrong");
+    case ResultVerdict::Kind::Disagreeing:
+        return QStringLiteral("disagreeing");
     case ResultVerdict::Kind::Unchecked:
         break;
     }

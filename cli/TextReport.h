@@ -25,7 +25,7 @@ QString MeanTimeLine(double seconds);
 QString SecondsText(double seconds);
 // Why a run failed, in words.
 QString FailureReason(RunFailure failure);
-// The verdict's word: correct, wrong, unchecked.
+// The verdict's word: correct, wrong, disagreeing, unchecked.
 QString VerdictName(const ResultVerdict &verdict);
 QString SignalName(int signal);
 // Every control character replaced by a blank.

@@ -25,8 +25,13 @@ struct WorkerResult
     RunFailure failure = RunFailure::EngineFault; // Failed only
 
     bool isFinished() const { return outcome == Outcome::Finished; }
-    // A result that cannot be right: wrong, or one of workers that disagree.
-    bool isWrong() const { return isFinished() && verdict.kind == ResultVerdict::Kind::Wrong; }
+    // A result that cannot be trusted: wrong, or one of workers that disagree with no majority
+    // to tell which of them is right.
+    bool isWrong() const
+    {
+        return isFinished() && (verdict.kind == ResultVerdict::Kind::Wrong ||
+                                verdict.kind == ResultVerdict::Kind::Disagreeing);
+    }
 };
 
 // One run of every worker; a stability run repeats it.

@@ -141,7 +141,7 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
 {
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
-    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(); });
+    post(run, [this] { m_display.runBegins(); });
     QElapsedTimer clock;
     std::optional<RunFailure> failure;
     int endedOnCpu = -1;
@@ -158,9 +158,8 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         const QString kept = QString::fromLatin1(digits);
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
-        post(run, Delivery::UnlessCancelled,
-             [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
-        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+        post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
+        post(run, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
     } catch (const std::out_of_range &) {
         failure = RunFailure::TooManyDigits;
     } catch (const std::bad_alloc &) {
@@ -170,17 +169,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
     } catch (...) {
         failure = RunFailure::EngineFault;
     }
-    if (failure) {
-        // Cancelled meanwhile, the run ends as every cancelled run does.
-        const double elapsedMs = clock.isValid() ? static_cast<double>(clock.elapsed()) : 0.0;
-        const QString label = FailureLabelText(RunFailureText(*failure));
-        post(run, Delivery::Always, [this, run, label, elapsedMs] {
-            if (run == m_currentRun)
-                m_display.runFails(label);
-            else
-                m_display.runEnds(elapsedMs);
+    if (failure)
+        post(run, [this, label = FailureLabelText(RunFailureText(*failure))] {
+            m_display.runFails(label);
         });
-    }
     m_workerTid = 0;
     m_inRunBody = false;
     postToUiThread([this, run, failure, endedOnCpu] {
@@ -201,12 +193,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
     HandOverRelease(&m_thread);
 }
 
-void WorkerSlot::post(std::uint64_t run, Delivery delivery, std::function<void()> effect)
+void WorkerSlot::post(std::uint64_t run, std::function<void()> effect)
 {
-    postToUiThread([this, run, delivery, effect = std::move(effect)] {
-        if (m_closing)
-            return;
-        if (delivery == Delivery::Always || run == m_currentRun)
+    postToUiThread([this, run, effect = std::move(effect)] {
+        if (!m_closing && run == m_currentRun)
             effect();
     });
 }

@@ -20,9 +20,9 @@ class SlotDisplay;
 
 // One worker slot: its thread component and its engine instance. A start runs the run body once
 // on a new worker thread; everything the worker shows travels to the slot's display on the UI
-// thread as posted events tagged with the run they belong to, so that a cancelled run's late
-// effects are dropped. The worker ends with the completion notice terminated(), which it waits
-// for.
+// thread as posted events tagged with the run they belong to, so that a cancelled run shows and
+// stores nothing more, whether it completes or fails. The worker ends with the completion notice
+// terminated(), which it waits for.
 class WorkerSlot : public QObject
 {
     Q_OBJECT
@@ -99,16 +99,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    enum class Delivery
-    {
-        UnlessCancelled,
-        Always
-    };
-
     bool hasCurrentWorkerInRunBody() const { return m_inRunBody && m_workerRun == m_currentRun; }
     void runBody(std::uint64_t run, std::int32_t digitCount, std::optional<int> cpu,
                  const Compute &compute);
-    void post(std::uint64_t run, Delivery delivery, std::function<void()> effect);
+    // The effect is dropped once the run is cancelled.
+    void post(std::uint64_t run, std::function<void()> effect);
     void postToUiThread(std::function<void()> effect);
 
     SlotDisplay &m_display;

@@ -20,6 +20,7 @@ private slots:
     void keepGoingCountsWrongResultsPerCpu();
     void failedRunGivesReason();
     void interruptStopsWorkersAndReportsWhatFinished();
+    void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
 
 private:
@@ -203,23 +204,40 @@ void TestCliRun::interruptStopsWorkersAndReportsWhatFinished()
     QCOMPARE(document[QStringLiteral("summary")][QStringLiteral("finished")].toInt(), 1);
 }
 
+void TestCliRun::otherCountsCheckAgreement_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("corrupted"); // how many of the first workers to begin miscalculate
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("unchecked");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("disagreeing");
+    QTest::newRow("all agree") << 3 << 0 << 0 << 3 << 0 << 0;
+    QTest::newRow("one against two") << 3 << 1 << 2 << 2 << 1 << 0;
+    QTest::newRow("one against five, beyond four workers") << 6 << 1 << 2 << 5 << 1 << 0;
+    QTest::newRow("two that differ") << 2 << 1 << 2 << 0 << 0 << 2;
+}
+
 void TestCliRun::otherCountsCheckAgreement()
 {
     // 1,000 decimals has no known CRC-32; the workers check one another.
-    std::atomic<int> runs{0};
-    const Outcome outcome = run(QStringLiteral("-w 3 -d 1000"),
-                                [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
+    QFETCH(int, workers);
+    QFETCH(int, corrupted);
+    QFETCH(int, status);
+    QFETCH(int, unchecked);
+    QFETCH(int, wrong);
+    QFETCH(int, disagreeing);
+    std::atomic<int> begun{0};
+    const Outcome outcome = run(QStringLiteral("-d 1000 -w %1").arg(workers),
+                                [&](PiEngine &engine, std::int32_t n, std::string &digits) {
                                     Compute(engine, n, digits);
-                                    if (++runs == 1)
+                                    if (begun++ < corrupted)
                                         CorruptDigit(digits);
                                 });
-    QCOMPARE(outcome.status, 2);
-    QCOMPARE(outcome.out.count(QStringLiteral(", unchecked")), 2);
-    QCOMPARE(outcome.out.count(QStringLiteral(", wrong (expected ")), 1);
-
-    const Outcome agreeing = run(QStringLiteral("-w 3 -d 1000"));
-    QCOMPARE(agreeing.status, 0);
-    QCOMPARE(agreeing.out.count(QStringLiteral(", unchecked")), 3);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out.count(QStringLiteral(", unchecked")), unchecked);
+    QCOMPARE(outcome.out.count(QStringLiteral(", wrong (expected ")), wrong);
+    QCOMPARE(outcome.out.count(QStringLiteral(", disagreeing")), disagreeing);
 }
 
 QTEST_GUILESS_MAIN(TestCliRun)
