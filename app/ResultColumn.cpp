@@ -47,6 +47,9 @@ ResultColumn::ResultColumn(int slot, QWidget &window, double &elapsedMs)
 void ResultColumn::clearResult()
 {
     setResultText(QString());
+    // Takes back the off-colour of a failure or a verdict; a run under way blinks on.
+    if (!m_led->active())
+        m_led->setStatus(true);
     m_runUnderWay = false;
     m_resultCrc.reset();
     m_verdict.clear();
@@ -70,6 +73,14 @@ void ResultColumn::setInUse(bool inUse)
     m_memo->setEnabled(inUse);
     m_caption->setEnabled(inUse);
     m_led->setColorOn(inUse ? Lime : Grey);
+}
+
+void ResultColumn::cancelRun()
+{
+    m_slot->cancelRun();
+    // The cancelled run shows nothing more, so its LED stops blinking now.
+    m_led->setActive(false);
+    m_led->setStatus(true);
 }
 
 void ResultColumn::holdStopped()
@@ -96,7 +107,8 @@ void ResultColumn::showVerdict(const ResultVerdict &verdict)
 {
     m_verdict = VerdictText(verdict);
     setToolTips(m_verdict);
-    if (verdict.kind == ResultVerdict::Kind::Wrong)
+    if (verdict.kind == ResultVerdict::Kind::Wrong ||
+        verdict.kind == ResultVerdict::Kind::Disagreeing)
         m_led->setStatus(false);
 }
 

@@ -30,12 +30,14 @@ public:
     WorkerSlot &slot() const { return *m_slot; }
     DigitMemo *memo() const { return m_memo; }
 
-    // Blanks the result label and takes back what the tooltips tell of the last run.
+    // Blanks the result label and takes back what the tooltips and a red LED tell of the last run.
     void clearResult();
     void showPlaceholder();
     void clearMemo();
     // Whether the chosen worker count uses this column: its enabled state and the LED's on-colour.
     void setInUse(bool inUse);
+    // STOP: cancels the slot's run and lights the LED steadily in its on-colour.
+    void cancelRun();
     // What STOP holds while the cancelled workers wind down: the placeholder and a grey LED,
     // repainted at once.
     void holdStopped();
@@ -47,7 +49,8 @@ public:
     void showProgress();
     // The CRC-32 of the result the column shows, nothing while it shows none.
     std::optional<quint32> resultCrc() const { return m_resultCrc; }
-    // The verdict on the result in the tooltips; a wrong result turns the LED to its off-colour.
+    // The verdict on the result in the tooltips; a wrong or disagreeing result turns the LED to its
+    // off-colour.
     void showVerdict(const ResultVerdict &verdict);
     // The finished or failed run the column shows, for a report.
     WorkerResult workerResult() const;

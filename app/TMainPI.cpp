@@ -31,6 +31,8 @@
 #include <QStatusBar>
 #include <QThread>
 
+#include <vector>
+
 namespace {
 
 const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
@@ -362,7 +364,7 @@ void TMainPI::Button5Click()
 void TMainPI::Button6Click()
 {
     for (ResultColumn *column : m_columns)
-        column->slot().cancelRun();
+        column->cancelRun();
     HandlePendingEvents();
     QThread::msleep(22);
     ResetDisplay();
@@ -459,10 +461,10 @@ void TMainPI::checkResult(int index, bool runOver)
     if (!runOver)
         return;
     const int workers = WorkersOfEntry(ComboBox1->currentIndex());
-    std::array<std::optional<quint32>, 4> crcs{};
+    std::vector<std::optional<quint32>> crcs;
     for (int k = 0; k < workers; ++k)
-        crcs[k] = m_columns[k]->resultCrc();
-    const auto verdicts = CheckAgreement(crcs);
+        crcs.push_back(m_columns[k]->resultCrc());
+    const std::vector<ResultVerdict> verdicts = CheckAgreement(crcs);
     for (int k = 0; k < workers; ++k)
         if (crcs[k])
             m_columns[k]->showVerdict(verdicts[k]);

@@ -33,3 +33,7 @@ std::vector<LogicalProcessor> ReadLogicalProcessors(const QString &cpuDir);
 // socket, and a core is told apart by its package, cluster and core id together, as core ids
 // start again in every cluster.
 std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets);
+
+// One logical processor of each physical core of the machine, every socket's, the lowest-numbered
+// of the core's SMT siblings, in ascending order; empty when no topology is readable.
+std::vector<int> PhysicalCoreCpus(const QString &cpuDir);

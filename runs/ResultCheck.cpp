@@ -3,6 +3,8 @@
 #include "Crc32.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <utility>
 
 namespace {
@@ -43,29 +45,42 @@ ResultVerdict CheckAgainstKnown(std::int32_t digitCount, quint32 crc)
     return {ResultVerdict::Kind::Wrong, *known};
 }
 
-std::array<ResultVerdict, 4> CheckAgreement(const std::array<std::optional<quint32>, 4> &crcs)
+std::vector<ResultVerdict> CheckAgreement(std::span<const std::optional<quint32>> crcs)
 {
-    std::array<ResultVerdict, 4> verdicts{};
+    std::map<quint32, std::size_t> holders;
+    std::size_t results = 0;
+    for (const std::optional<quint32> &crc : crcs)
+        if (crc) {
+            ++holders[*crc];
+            ++results;
+        }
+    // The CRC-32 with the most holders, if no other has as many.
+    std::optional<quint32> leading;
+    std::size_t leadingHolders = 0;
+    bool tied = false;
+    for (const auto &[crc, count] : holders) {
+        if (count > leadingHolders) {
+            leading = crc;
+            leadingHolders = count;
+            tied = false;
+        } else if (count == leadingHolders) {
+            tied = true;
+        }
+    }
+    // Holding half of all results, the leading CRC-32 is a strict majority of the other workers of
+    // every result that differs from it.
+    const bool decides = leading && !tied && 2 * leadingHolders >= results;
+
+    std::vector<ResultVerdict> verdicts(crcs.size());
+    if (holders.size() < 2)
+        return verdicts;
     for (std::size_t k = 0; k < crcs.size(); ++k) {
         if (!crcs[k])
             continue;
-        // The value most of the other workers got; among equally common ones the lowest slot's.
-        std::optional<quint32> expected;
-        std::ptrdiff_t expectedVotes = 0;
-        for (std::size_t j = 0; j < crcs.size(); ++j) {
-            if (j == k || !crcs[j])
-                continue;
-            const std::ptrdiff_t votes =
-                std::count_if(crcs.begin(), crcs.end(),
-                              [&](const auto &other) { return other == crcs[j]; }) -
-                (crcs[k] == crcs[j] ? 1 : 0);
-            if (votes > expectedVotes) {
-                expected = crcs[j];
-                expectedVotes = votes;
-            }
-        }
-        if (expected && *expected != *crcs[k])
-            verdicts[k] = {ResultVerdict::Kind::Wrong, *expected};
+        if (!decides)
+            verdicts[k] = {ResultVerdict::Kind::Disagreeing};
+        else if (*crcs[k] != *leading)
+            verdicts[k] = {ResultVerdict::Kind::Wrong, *leading};
     }
     return verdicts;
 }
@@ -79,6 +94,9 @@ QString VerdictText(const ResultVerdict &verdict)
         return QStringLiteral("Ergebnis falsch: Prüfsumme %1 erwartet. Der Prozessor hat sich "
                               "verrechnet.")
             .arg(Crc32Text(verdict.expectedCrc));
+    case ResultVerdict::Kind::Disagreeing:
+        return QStringLiteral(
+            "Ergebnisse weichen voneinander ab: mindestens ein Prozess hat sich verrechnet.");
     case ResultVerdict::Kind::Unchecked:
         break;
     }

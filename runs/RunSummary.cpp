@@ -1,9 +1,11 @@
 #include "RunSummary.h"
 
+#include "MeanSeconds.h"
 #include "RunNumberFormat.h"
 #include "RunParameters.h"
 
 #include <algorithm>
+#include <vector>
 
 std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bool, 4> &done,
                                        const std::array<bool, 4> &failed,
@@ -16,18 +18,14 @@ std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bo
     RunSummary summary;
     summary.allStartedDone =
         std::all_of(done.begin(), done.begin() + workers, [](bool d) { return d; });
-    double sum = 0; // in slot order, so the figure is reproducible to the last bit
-    int counted = 0;
-    for (int k = 0; k < workers; ++k) {
-        if (failed[k])
-            continue;
-        sum += elapsedMs[k];
-        ++counted;
-    }
-    if (counted > 0) {
+    std::vector<double> counted; // in slot order
+    for (int k = 0; k < workers; ++k)
+        if (!failed[k])
+            counted.push_back(elapsedMs[k]);
+    if (!counted.empty()) {
         const QString label = workers == 1 ? QStringLiteral("Gewichteter Wert: ")
                                            : QStringLiteral("Gewichteter Mittelwert: ");
-        summary.text = label + FormatRunNumber(sum / (counted * 1000)) + QStringLiteral(" sek.");
+        summary.text = label + FormatRunNumber(MeanSeconds(counted)) + QStringLiteral(" sek.");
     }
     return summary;
 }

@@ -4,7 +4,7 @@
 
 // What a worker slot shows of its run: the column of the window that belongs to the slot. Every
 // call arrives on the UI thread, in the order of the run body, and before the slot's completion
-// notice.
+// notice; none arrives once the run is cancelled.
 class SlotDisplay
 {
 public:
@@ -15,8 +15,7 @@ public:
     virtual void runBegins() = 0;
     // The kept digits, the two-line result label and the CRC-32 of the digits that it shows.
     virtual void showResult(const QString &digits, const QString &label, quint32 crc) = 0;
-    // The timed span is over: store its milliseconds and light the LED steadily. Arrives also for
-    // a cancelled run, never for a failed one that is still current.
+    // The timed span is over: store its milliseconds and light the LED steadily.
     virtual void runEnds(double elapsedMs) = 0;
     // The run failed: the two-line failure label, and the LED stops blinking in its off-colour.
     virtual void runFails(const QString &label) = 0;

@@ -11,8 +11,11 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
+#include <sched.h>
 #include <stdexcept>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -43,10 +46,26 @@ private:
     std::function<void()> m_apply;
 };
 
+void PinToCpu(pid_t tid, int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cpu < 0 || cpu >= CPU_SETSIZE)
+        throw std::system_error(EINVAL, std::generic_category(), "CPU affinity");
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(tid, sizeof set, &set) != 0)
+        throw std::system_error(errno, std::generic_category(), "CPU affinity");
+}
+
 } // namespace
 
 WorkerSlot::WorkerSlot(SlotDisplay &display, QObject *parent)
     : QObject(parent), m_display(display), m_compute(ComputeWithEngine)
+{
+}
+
+WorkerSlot::WorkerSlot(SlotDisplay &display, SpigotKernel kernel, QObject *parent)
+    : QObject(parent), m_display(display), m_compute(ComputeWithEngine), m_engine(kernel)
 {
 }
 
@@ -69,8 +88,9 @@ void WorkerSlot::start(std::int32_t digitCount)
     m_digitCount = digitCount;
     m_runClock.start();
     m_inRunBody = true;
-    m_thread.reset(QThread::create(
-        [this, run, digitCount, compute = m_compute] { runBody(run, digitCount, compute); }));
+    m_thread.reset(QThread::create([this, run, digitCount, cpu = m_cpu, compute = m_compute] {
+        runBody(run, digitCount, cpu, compute);
+    }));
     m_thread->start();
 }
 
@@ -116,51 +136,52 @@ void WorkerSlot::setPriority(ThreadPriority level)
         ApplyThreadPriority(m_workerTid, level);
 }
 
-void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compute &compute)
+void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::optional<int> cpu,
+                         const Compute &compute)
 {
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
-    post(run, Delivery::UnlessCancelled, [this] { m_display.runBegins(); });
+    post(run, [this] { m_display.runBegins(); });
     QElapsedTimer clock;
-    clock.start();
-    QString reason;
+    std::optional<RunFailure> failure;
+    int endedOnCpu = -1;
     try {
+        if (cpu)
+            PinToCpu(m_workerTid, *cpu);
+        clock.start();
         std::string digits;
         compute(m_engine, digitCount, digits);
         digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
         const double elapsedMs = static_cast<double>(clock.elapsed());
+        endedOnCpu = sched_getcpu();
 
         const QString kept = QString::fromLatin1(digits);
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
-        post(run, Delivery::UnlessCancelled,
-             [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
-        post(run, Delivery::Always, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+        post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
+        post(run, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
     } catch (const std::out_of_range &) {
-        reason = QStringLiteral("zu viele Stellen"); // beyond the counts the engine computes
+        failure = RunFailure::TooManyDigits;
     } catch (const std::bad_alloc &) {
-        reason = QStringLiteral("zu wenig Speicher");
+        failure = RunFailure::OutOfMemory;
+    } catch (const std::system_error &) {
+        failure = RunFailure::CpuUnavailable; // only pinning raises it
     } catch (...) {
-        reason = QStringLiteral("Fehler im Rechenkern");
+        failure = RunFailure::EngineFault;
     }
-    const bool failed = !reason.isNull();
-    if (failed) {
-        // Cancelled meanwhile, the run ends as every cancelled run does.
-        const double elapsedMs = static_cast<double>(clock.elapsed());
-        post(run, Delivery::Always, [this, run, label = FailureLabelText(reason), elapsedMs] {
-            if (run == m_currentRun)
-                m_display.runFails(label);
-            else
-                m_display.runEnds(elapsedMs);
+    if (failure)
+        post(run, [this, label = FailureLabelText(RunFailureText(*failure))] {
+            m_display.runFails(label);
         });
-    }
     m_workerTid = 0;
     m_inRunBody = false;
-    postToUiThread([this, run, failed] {
+    postToUiThread([this, run, failure, endedOnCpu] {
         if (!m_closing) {
             m_endedRun = run != m_currentRun ? RunEnd::Cancelled
-                         : failed            ? RunEnd::Failed
+                         : failure           ? RunEnd::Failed
                                              : RunEnd::Completed;
+            m_failure = failure.value_or(RunFailure::EngineFault);
+            m_endedOnCpu = endedOnCpu;
             emit terminated();
         }
         HandOverRelease(&m_noticeHandled);
@@ -172,12 +193,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
     HandOverRelease(&m_thread);
 }
 
-void WorkerSlot::post(std::uint64_t run, Delivery delivery, std::function<void()> effect)
+void WorkerSlot::post(std::uint64_t run, std::function<void()> effect)
 {
-    postToUiThread([this, run, delivery, effect = std::move(effect)] {
-        if (m_closing)
-            return;
-        if (delivery == Delivery::Always || run == m_currentRun)
+    postToUiThread([this, run, effect = std::move(effect)] {
+        if (!m_closing && run == m_currentRun)
             effect();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PiEngine.h"
+#include "RunFailure.h"
 #include "ThreadPriority.h"
 
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <string>
 
@@ -18,9 +20,9 @@ class SlotDisplay;
 
 // One worker slot: its thread component and its engine instance. A start runs the run body once
 // on a new worker thread; everything the worker shows travels to the slot's display on the UI
-// thread as posted events tagged with the run they belong to, so that a cancelled run's late
-// effects are dropped. The worker ends with the completion notice terminated(), which it waits
-// for.
+// thread as posted events tagged with the run they belong to, so that a cancelled run shows and
+// stores nothing more, whether it completes or fails. The worker ends with the completion notice
+// terminated(), which it waits for.
 class WorkerSlot : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ public:
         std::function<void(PiEngine &engine, std::int32_t digitCount, std::string &digits)>;
 
     explicit WorkerSlot(SlotDisplay &display, QObject *parent = nullptr);
+    // Computes with the given kernel, which must be supported.
+    WorkerSlot(SlotDisplay &display, SpigotKernel kernel, QObject *parent = nullptr);
     ~WorkerSlot() override;
 
     PiEngine &engine() { return m_engine; }
@@ -74,6 +78,15 @@ public:
 
     // Valid while terminated() is handled; Completed before the first notice.
     RunEnd endedRun() const { return m_endedRun; }
+    // Why the run failed, valid while terminated() is handled for a failed run.
+    RunFailure failure() const { return m_failure; }
+    // The logical CPU the worker computed on when its computation ended (the one it is pinned
+    // to, if any), valid while terminated() is handled; -1 where the kernel does not tell.
+    int endedOnCpu() const { return m_endedOnCpu; }
+
+    // Pins the workers of later starts to one logical CPU, or lets the scheduler place them. The
+    // pin is set before the timed span; a CPU that the process may not use fails the run.
+    void setCpu(std::optional<int> cpu) { m_cpu = cpu; }
 
     // Takes effect at the next start.
     void setCompute(Compute compute) { m_compute = std::move(compute); }
@@ -86,15 +99,11 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    enum class Delivery
-    {
-        UnlessCancelled,
-        Always
-    };
-
     bool hasCurrentWorkerInRunBody() const { return m_inRunBody && m_workerRun == m_currentRun; }
-    void runBody(std::uint64_t run, std::int32_t digitCount, const Compute &compute);
-    void post(std::uint64_t run, Delivery delivery, std::function<void()> effect);
+    void runBody(std::uint64_t run, std::int32_t digitCount, std::optional<int> cpu,
+                 const Compute &compute);
+    // The effect is dropped once the run is cancelled.
+    void post(std::uint64_t run, std::function<void()> effect);
     void postToUiThread(std::function<void()> effect);
 
     SlotDisplay &m_display;
@@ -111,4 +120,9 @@ private:
     QElapsedTimer m_runClock{};               // UI thread only: started with the latest run
     RunEnd m_endedRun = RunEnd::Completed;    // UI thread only
     bool m_closing = false;                   // UI thread only: the display may be gone
+
+    // UI thread only: the pin of later starts, and how the run of the notice being handled ended.
+    std::optional<int> m_cpu;
+    RunFailure m_failure = RunFailure::EngineFault;
+    int m_endedOnCpu = -1;
 };

@@ -8,8 +8,6 @@
 namespace {
 
 using Kind = ResultVerdict::Kind;
-using Crcs = std::array<std::optional<quint32>, 4>;
-using Verdicts = std::array<ResultVerdict, 4>;
 
 // The offered counts from this size on take minutes and run only where the "long" tests run.
 constexpr std::int32_t LongCount = 262'144;
@@ -37,6 +35,42 @@ void CheckOfferedCount(int n)
     QCOMPARE(Crc32OfText(QString::fromLatin1(kept)), *known);
 }
 
+// The workers' CRC-32s written as letters, one per worker: 'A' is 0 (a CRC like any other),
+// 'B' is 1 and so on; '-' is a worker without a result.
+std::vector<std::optional<quint32>> CrcsOf(const QString &letters)
+{
+    std::vector<std::optional<quint32>> crcs;
+    for (const QChar letter : letters)
+        crcs.push_back(letter == QLatin1Char('-')
+                           ? std::nullopt
+                           : std::optional<quint32>(letter.unicode() - u'A'));
+    return crcs;
+}
+
+// The verdicts written alike: '.' unchecked, '?' disagreeing, a small letter wrong with that
+// letter's CRC-32 expected.
+QString Notation(const std::vector<ResultVerdict> &verdicts)
+{
+    QString text;
+    for (const ResultVerdict &verdict : verdicts) {
+        switch (verdict.kind) {
+        case Kind::Unchecked:
+            text += QLatin1Char('.');
+            break;
+        case Kind::Disagreeing:
+            text += QLatin1Char('?');
+            break;
+        case Kind::Wrong:
+            text += QChar(u'a' + verdict.expectedCrc);
+            break;
+        case Kind::Correct:
+            text += QLatin1Char('!');
+            break;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 char *toString(const ResultVerdict &verdict)
@@ -47,8 +81,6 @@ char *toString(const ResultVerdict &verdict)
 }
 
 Q_DECLARE_METATYPE(ResultVerdict)
-Q_DECLARE_METATYPE(Crcs)
-Q_DECLARE_METATYPE(Verdicts)
 
 class TestResultCheck : public QObject
 {
@@ -63,6 +95,7 @@ private slots:
     void checkAgainstKnown();
     void checkAgreement_data();
     void checkAgreement();
+    void checkAgreementOfManyWorkers();
     void verdictTexts();
 };
 
@@ -114,33 +147,70 @@ void TestResultCheck::checkAgainstKnown()
 
 void TestResultCheck::checkAgreement_data()
 {
-    QTest::addColumn<Crcs>("crcs");
-    QTest::addColumn<Verdicts>("verdicts");
-    const ResultVerdict unchecked;
-    const auto wrong = [](quint32 expected) { return ResultVerdict{Kind::Wrong, expected}; };
-    QTest::newRow("one worker: nothing to compare")
-        << Crcs{7, {}, {}, {}} << Verdicts{unchecked, unchecked, unchecked, unchecked};
-    QTest::newRow("two agree") << Crcs{7, 7, {}, {}}
-                               << Verdicts{unchecked, unchecked, unchecked, unchecked};
-    QTest::newRow("two differ: neither can be trusted")
-        << Crcs{7, 8, {}, {}} << Verdicts{wrong(8), wrong(7), unchecked, unchecked};
-    QTest::newRow("four, one off")
-        << Crcs{7, 7, 9, 7} << Verdicts{unchecked, unchecked, wrong(7), unchecked};
-    QTest::newRow("four split two and two")
-        << Crcs{7, 8, 8, 7} << Verdicts{wrong(8), wrong(7), wrong(7), wrong(8)};
-    QTest::newRow("four all different: lowest other slot's")
-        << Crcs{1, 2, 3, 4} << Verdicts{wrong(2), wrong(1), wrong(1), wrong(1)};
-    QTest::newRow("a failed worker counts for nothing")
-        << Crcs{7, {}, 7, 7} << Verdicts{unchecked, unchecked, unchecked, unchecked};
-    QTest::newRow("CRC zero is a result like any other")
-        << Crcs{0, 0, 0, 5} << Verdicts{unchecked, unchecked, unchecked, wrong(0)};
+    QTest::addColumn<QString>("crcs");
+    QTest::addColumn<QString>("verdicts");
+    const auto row = [](const char *crcs, const char *verdicts) {
+        QTest::newRow(crcs) << QString::fromLatin1(crcs) << QString::fromLatin1(verdicts);
+    };
+    // Two workers: every split, failed runs included.
+    row("AA", "..");
+    row("AB", "??");
+    row("A-", "..");
+    row("-B", "..");
+    row("--", "..");
+    // Four workers: every way to split them, the first one's result called A.
+    row("AAAA", "....");
+    row("AAAB", "...a");
+    row("AABA", "..a.");
+    row("ABAA", ".a..");
+    row("ABBB", "b...");
+    row("AABB", "????");
+    row("ABAB", "????");
+    row("ABBA", "????");
+    row("AABC", "..aa");
+    row("ABAC", ".a.a");
+    row("ABCA", ".aa.");
+    row("ABBC", "b..b");
+    row("ABCB", "b.b.");
+    row("ABCC", "cc..");
+    row("ABCD", "????");
+    // Four slots, some without a result: those count for nothing.
+    row("AA-B", "..-a");
+    row("A-B-", "?-?-");
+    row("-A-A", "-.-.");
+    // Three workers: two against one blames the one only.
+    row("AAB", "..a");
+    row("ABA", ".a.");
+    row("BAA", "a..");
+    row("ABC", "???");
+    // More workers, as many as the caller runs.
+    row("AAABB", "...aa");
+    row("AABBC", "?????");
+    row("AAABBB", "??????");
+    row("AAABBC", "...aaa");
+    row("AAABCD", "...aaa");
 }
 
 void TestResultCheck::checkAgreement()
 {
-    QFETCH(Crcs, crcs);
-    QFETCH(Verdicts, verdicts);
-    QCOMPARE(CheckAgreement(crcs), verdicts);
+    QFETCH(QString, crcs);
+    QFETCH(QString, verdicts);
+    // A slot without a result has no verdict, which the notation writes as unchecked.
+    QCOMPARE(Notation(CheckAgreement(CrcsOf(crcs))),
+             QString(verdicts).replace(QLatin1Char('-'), QLatin1Char('.')));
+}
+
+void TestResultCheck::checkAgreementOfManyWorkers()
+{
+    // 1024 workers, one of them off.
+    std::vector<std::optional<quint32>> crcs(1024, 7u);
+    crcs[700] = 8u;
+    const std::vector<ResultVerdict> verdicts = CheckAgreement(crcs);
+    QCOMPARE(verdicts.size(), crcs.size());
+    const ResultVerdict wrong{Kind::Wrong, 7u};
+    for (std::size_t k = 0; k < verdicts.size(); ++k)
+        QCOMPARE(verdicts[k], k == 700 ? wrong : ResultVerdict{});
+    QVERIFY(CheckAgreement({}).empty());
 }
 
 void TestResultCheck::verdictTexts()
@@ -151,6 +221,9 @@ void TestResultCheck::verdictTexts()
     QCOMPARE(VerdictText({Kind::Wrong, 4'294'967'295u}),
              QStringLiteral("Ergebnis falsch: Prüfsumme 4294967295 erwartet. Der Prozessor hat "
                             "sich verrechnet."));
+    QCOMPARE(VerdictText({Kind::Disagreeing}),
+             QStringLiteral("Ergebnisse weichen voneinander ab: mindestens ein Prozess hat sich "
+                            "verrechnet."));
     QVERIFY(VerdictText({}).isEmpty());
 }
 

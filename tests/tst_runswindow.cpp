@@ -102,6 +102,22 @@ void ComputeOneDigitWrong(PiEngine &engine, std::int32_t n, std::string &digits)
     decimal = decimal == '0' ? '1' : '0';
 }
 
+// A computation that goes on until STOP, whatever count the run was given.
+void ComputeUntilStopped(PiEngine &engine, std::int32_t, std::string &digits)
+{
+    engine.ComputePi(LongRun, digits);
+}
+
+// Every LED lit steadily in its on-colour, as after a reset.
+void VerifyLedsSteadyOn(const WindowFixture &fixture)
+{
+    for (int k = 1; k <= 4; ++k) {
+        auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
+        QVERIFY2(!led->active() && led->status(), qPrintable(led->objectName()));
+        QCOMPARE(led->currentColor(), led->colorOn());
+    }
+}
+
 } // namespace
 
 class TestRunsWindow : public QObject
@@ -116,6 +132,10 @@ private slots:
     void summaryOfTwoWorkersAcrossRuns();
     void failedRunShowsItsReason_data();
     void failedRunShowsItsReason();
+    void resetTakesBackRedLed_data();
+    void resetTakesBackRedLed();
+    void cancelledRunStoresNothing_data();
+    void cancelledRunStoresNothing();
     void stopDuringRunLeavesResetIdleWindow_data();
     void stopDuringRunLeavesResetIdleWindow();
     void stopAfterTwoOfFourCompleted();
@@ -243,6 +263,89 @@ void TestRunsWindow::failedRunShowsItsReason()
                                                 QStringLiteral(" sek."));
     QVERIFY(!Running(fixture));
     QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
+}
+
+void TestRunsWindow::resetTakesBackRedLed_data()
+{
+    using Compute = WorkerSlot::Compute;
+    QTest::addColumn<Compute>("compute"); // slot 1's, at 8192 decimals
+    QTest::addColumn<bool>("byStop");     // else by the next START's reset
+    const Compute failing = [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); };
+    QTest::newRow("failed run, STOP") << failing << true;
+    QTest::newRow("failed run, next START") << failing << false;
+    QTest::newRow("wrong result, STOP") << Compute(ComputeOneDigitWrong) << true;
+    QTest::newRow("wrong result, next START") << Compute(ComputeOneDigitWrong) << false;
+}
+
+void TestRunsWindow::resetTakesBackRedLed()
+{
+    QFETCH(WorkerSlot::Compute, compute);
+    QFETCH(bool, byStop);
+    WindowFixture fixture(2);
+    TMainPI &window = fixture.show();
+    window.workerSlot(1).setCompute(compute);
+    // STOP needs a run still under way; START needs the run over.
+    if (byStop)
+        window.workerSlot(2).setCompute(ComputeUntilStopped);
+    fixture.child<QSpinBox>("edit1")->setValue(8192);
+    window.Button3Click();
+    auto *led = fixture.child<LedIndicator>("JvLED1");
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone[0], 120000);
+    QCOMPARE(led->currentColor(), QColor(0xFF0000));
+
+    if (byStop) {
+        window.Button6Click();
+        VerifyLedsSteadyOn(fixture);
+        LetWorkersEnd(window);
+        VerifyResetIdle(fixture, 2);
+        VerifyLedsSteadyOn(fixture);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture), 120000);
+    window.workerSlot(1).setCompute(ComputeUntilStopped);
+    window.Button3Click();
+    // START's resets are done and no worker's first step has been applied yet.
+    VerifyLedsSteadyOn(fixture);
+    window.Button6Click();
+    LetWorkersEnd(window);
+}
+
+void TestRunsWindow::cancelledRunStoresNothing_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("completes after STOP") << false;
+    QTest::newRow("fails after STOP") << true;
+}
+
+void TestRunsWindow::cancelledRunStoresNothing()
+{
+    QFETCH(bool, fails);
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    window.Button3Click();
+    QTRY_VERIFY(window.WorkerDone[0]);
+    const double finishedMs = window.WorkerElapsedMs[0];
+
+    // The next run is held past STOP for a time that its clock cannot miss, then ends.
+    std::binary_semaphore letGo{0};
+    std::atomic<bool> held{false};
+    window.workerSlot(1).setCompute([&](PiEngine &engine, std::int32_t n, std::string &out) {
+        held = true;
+        letGo.acquire();
+        QThread::msleep(50);
+        if (fails)
+            throw std::bad_alloc();
+        engine.ComputePi(n, out);
+    });
+    window.Button3Click();
+    QTRY_VERIFY(Running(fixture) && held);
+    window.Button6Click();
+    letGo.release();
+    LetWorkersEnd(window);
+    VerifyResetIdle(fixture, 1);
+    VerifyLedsSteadyOn(fixture);
+    QCOMPARE(window.WorkerElapsedMs[0], finishedMs);
 }
 
 void TestRunsWindow::stopDuringRunLeavesResetIdleWindow_data()
@@ -558,32 +661,45 @@ void TestRunsWindow::offeredCountResultIsChecked()
 
 void TestRunsWindow::otherCountsCheckedByAgreement_data()
 {
-    QTest::addColumn<int>("wrongSlot"); // 0: none
-    QTest::newRow("all four agree") << 0;
-    QTest::newRow("slot 3 miscalculates") << 3;
+    QTest::addColumn<int>("cores");
+    QTest::addColumn<QList<int>>("miscalculating"); // slots that all miscalculate alike
+    QTest::addColumn<QString>("verdicts"); // per slot: '.' nothing told, 'w' wrong, '?' disagreeing
+    QTest::newRow("all four agree") << 4 << QList<int>{} << "....";
+    QTest::newRow("slot 3 miscalculates") << 4 << QList<int>{3} << "..w.";
+    QTest::newRow("two workers differ") << 2 << QList<int>{2} << "??";
+    QTest::newRow("four split two and two") << 4 << QList<int>{2, 3} << "????";
 }
 
 void TestRunsWindow::otherCountsCheckedByAgreement()
 {
-    QFETCH(int, wrongSlot);
-    WindowFixture fixture(4);
+    QFETCH(int, cores);
+    QFETCH(QList<int>, miscalculating);
+    QFETCH(QString, verdicts);
+    WindowFixture fixture(static_cast<quint8>(cores));
     TMainPI &window = fixture.show();
-    if (wrongSlot > 0)
-        window.workerSlot(wrongSlot).setCompute(ComputeOneDigitWrong);
+    for (int slot : miscalculating)
+        window.workerSlot(slot).setCompute(ComputeOneDigitWrong);
     fixture.child<QSpinBox>("edit1")->setValue(1000);
     window.Button3Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[3], 120000);
-    const QString right =
-        fixture.child<DigitMemo>(wrongSlot == 1 ? "Memo2" : "Memo1")->toPlainText();
-    for (int k = 1; k <= 4; ++k) {
+    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[cores - 1], 120000);
+    const QString right = fixture.child<DigitMemo>("Memo1")->toPlainText();
+    for (int k = 1; k <= cores; ++k) {
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
-        if (k == wrongSlot) {
+        switch (verdicts[k - 1].unicode()) {
+        case u'w':
             VerifyColumnTells(fixture, k,
                               QStringLiteral("Ergebnis falsch: Prüfsumme %1 erwartet. Der "
                                              "Prozessor hat sich verrechnet.")
                                   .arg(Crc32OfText(right)));
             QCOMPARE(led->currentColor(), QColor(0xFF0000));
-        } else {
+            break;
+        case u'?':
+            VerifyColumnTells(fixture, k,
+                              QStringLiteral("Ergebnisse weichen voneinander ab: mindestens ein "
+                                             "Prozess hat sich verrechnet."));
+            QCOMPARE(led->currentColor(), QColor(0xFF0000));
+            break;
+        default:
             // Agreement proves no digit right, so it claims nothing.
             VerifyColumnTells(fixture, k, QString());
             QCOMPARE(led->currentColor(), QColor(0x00FF00));

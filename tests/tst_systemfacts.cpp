@@ -81,6 +81,8 @@ private slots:
     void prettyName();
     void packageCores_data();
     void packageCores();
+    void physicalCoreCpus_data();
+    void physicalCoreCpus();
     void cpuInfo_data();
     void cpuInfo();
     void deviceTreeModel_data();
@@ -331,6 +333,28 @@ void TestSystemFacts::packageCores()
     QFETCH(bool, packagesAreSockets);
     QFETCH(int, expected);
     QCOMPARE(CountPackageCores(DataPath(tree), packagesAreSockets).value_or(-1), expected);
+}
+
+void TestSystemFacts::physicalCoreCpus_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<std::vector<int>>("expected");
+    QTest::newRow("SMT siblings side by side")
+        << QStringLiteral("sysfs-4cores-smt") << std::vector<int>{0, 2, 4, 6};
+    QTest::newRow("SMT siblings apart, cpu10 after cpu9")
+        << QStringLiteral("sysfs-6cores-smt") << std::vector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("two sockets with equal core ids, an offline processor")
+        << QStringLiteral("sysfs-two-packages") << std::vector<int>{0, 1, 4, 5, 6, 7};
+    QTest::newRow("ARM clusters with core ids again from 0")
+        << QStringLiteral("sysfs-arm-clusters") << std::vector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("no topology") << QStringLiteral("sysfs-no-topology") << std::vector<int>{};
+}
+
+void TestSystemFacts::physicalCoreCpus()
+{
+    QFETCH(QString, tree);
+    QFETCH(std::vector<int>, expected);
+    QCOMPARE(PhysicalCoreCpus(DataPath(tree)), expected);
 }
 
 void TestSystemFacts::cpuInfo_data()

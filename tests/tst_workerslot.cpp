@@ -101,7 +101,7 @@ void TestWorkerSlot::cancelBeforeEffectsArriveDropsThemAll()
     slot.start(LongRun);
     slot.cancelRun();
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"ends", "cancelled"}));
+    QCOMPARE(display.events, QStringList({"cancelled"}));
 }
 
 void TestWorkerSlot::cancelAfterComputingStillDropsResult()
@@ -115,9 +115,7 @@ void TestWorkerSlot::cancelAfterComputingStillDropsResult()
         QThread::msleep(1);
     slot.cancelRun();
     slot.waitForEnd();
-    QVERIFY(!display.events.contains(QStringLiteral("result")));
-    QVERIFY(display.events.endsWith(QStringLiteral("cancelled")));
-    QVERIFY(display.events.contains(QStringLiteral("ends")));
+    QCOMPARE(display.events, QStringList({"cancelled"}));
 }
 
 void TestWorkerSlot::failedRunStillSendsItsNotice()
@@ -142,7 +140,7 @@ void TestWorkerSlot::failureCancelledMeanwhileEndsAsCancelled()
         QThread::msleep(1);
     slot.cancelRun();
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"ends", "cancelled"}));
+    QCOMPARE(display.events, QStringList({"cancelled"}));
 }
 
 void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
@@ -159,7 +157,7 @@ void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
     slot.start(21);
     slot.waitForEnd();
     QCOMPARE(display.events,
-             QStringList({"begins", "ends", "cancelled", "begins", "result", "ends", "completed"}));
+             QStringList({"begins", "cancelled", "begins", "result", "ends", "completed"}));
     QCOMPARE(display.digits, QStringLiteral("3.141592653589793238462"));
 }
 

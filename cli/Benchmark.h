@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CliWorker.h"
+#include "WorkerResult.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What a benchmark runs: every worker computes digitCount decimals with kernel at priority,
+// pinned to its CPU where one is given, round after round until a limit is reached.
+struct BenchmarkPlan
+{
+    std::int32_t digitCount = 8192;
+    std::vector<std::optional<int>> workerCpus; // one entry per worker
+    SpigotKernel kernel = SpigotKernels::Best();
+    ThreadPriority priority = ThreadPriority::tpNormal;
+    // With neither limit, one round.
+    std::optional<int> rounds;
+    std::optional<std::chrono::milliseconds> duration;
+    bool keepGoing = false; // past a wrong or failed result
+};
+
+// Runs the rounds of a plan on worker slots of its own, on the calling thread's event loop.
+class Benchmark
+{
+public:
+    explicit Benchmark(BenchmarkPlan plan);
+    ~Benchmark();
+
+    // Replaces the computation of every worker, for tests.
+    void setCompute(const WorkerSlot::Compute &compute);
+
+    // Runs rounds until the plan's limits, a wrong or failed result (unless keepGoing), stop()
+    // or a false answer of onRound, which gets each judged round as soon as its last worker is
+    // done. Returns when the last round's workers have ended.
+    void run(const std::function<bool(const RoundResult &)> &onRound);
+
+    // Ends the run: the workers stop within a group of passes, and the round under way reports
+    // them as interrupted. From any code on the event loop's thread.
+    void stop();
+
+    // The round under way: its number, the share of its work done and its milliseconds so far.
+    int roundNumber() const { return m_round.round; }
+    double roundProgress() const;
+    std::int64_t roundElapsedMs() const
+    {
+        return m_roundClock.isValid() ? m_roundClock.elapsed() : 0;
+    }
+    std::int64_t elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
+    const BenchmarkPlan &plan() const { return m_plan; }
+
+private:
+    void startRound();
+    void workerEnded(std::size_t index);
+    bool wantsAnotherRound(const RoundResult &round) const;
+
+    BenchmarkPlan m_plan;
+    std::vector<std::unique_ptr<CliWorker>> m_workers;
+    RoundResult m_round;
+    std::size_t m_workersEnded = 0;
+    bool m_stopped = false;
+    bool m_running = false;
+    bool m_roundOver = false;
+    bool m_anotherRound = false;
+    std::function<bool(const RoundResult &)> m_onRound;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_roundClock;
+};

@@ -1,0 +1,170 @@
+#include "CliOptions.h"
+
+#include "DigitCount.h"
+#include "OptionValues.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+const QString Program = QStringLiteral("nolvak-cli");
+
+QString UsageError(const QString &problem)
+{
+    return Program + QStringLiteral(": ") + problem + QStringLiteral(" (see ") + Program +
+           QStringLiteral(" --help)\n");
+}
+
+QString BadValue(const QString &option, const QString &value, const QString &expected)
+{
+    return UsageError(QStringLiteral("%1 '%2': %3").arg(option, value, expected));
+}
+
+QString RunnableKernelNames()
+{
+    QStringList names;
+    for (const SpigotKernel kernel : SpigotKernels::Runnable())
+        names << QString::fromLatin1(SpigotKernels::Name(kernel));
+    return names.join(QStringLiteral(", "));
+}
+
+std::optional<SpigotKernel> ParseKernel(const QString &text)
+{
+    if (text == QLatin1StringView("auto"))
+        return SpigotKernels::Best();
+    for (const SpigotKernel kernel : SpigotKernels::Runnable())
+        if (text == QLatin1StringView(SpigotKernels::Name(kernel)))
+            return kernel;
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Computes the decimals of pi with the Rabinowitz-Wagon spigot on one or more worker\n"
+        "threads, as the Nolvak window does, and reports each worker's time, CRC-32 and verdict."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and end."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the version and end."));
+    const QCommandLineOption digits(
+        {QStringLiteral("d"), QStringLiteral("digits")},
+        QStringLiteral("Decimals each worker computes: %1, or a whole number (default 8K).")
+            .arg(OfferedDigitCountNames().join(QStringLiteral(", "))),
+        QStringLiteral("N"), QStringLiteral("8K"));
+    const QCommandLineOption workers(
+        {QStringLiteral("w"), QStringLiteral("workers")},
+        QStringLiteral("auto (1, 2 or 4 by the physical cores, as the window picks; the default), "
+                       "all (one per physical core) or 1 to %1.")
+            .arg(MaxWorkers),
+        QStringLiteral("N|auto|all"), QStringLiteral("auto"));
+    const QCommandLineOption priority({QStringLiteral("p"), QStringLiteral("priority")},
+                                      QStringLiteral("Worker thread priority (default normal)."),
+                                      QStringLiteral("low|normal|high"), QStringLiteral("normal"));
+    const QCommandLineOption kernel(
+        QStringLiteral("kernel"),
+        QStringLiteral("Engine kernel: auto (the fastest this processor runs; the default), "
+                       "avx512, avx2, neon, portable or reference."),
+        QStringLiteral("NAME"), QStringLiteral("auto"));
+    const QCommandLineOption pin(QStringLiteral("pin"),
+                                 QStringLiteral("Run worker k on physical core k, on one logical "
+                                                "CPU of it."));
+    const QCommandLineOption repeat({QStringLiteral("r"), QStringLiteral("repeat")},
+                                    QStringLiteral("Stability run: repeat the run N times."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption duration(
+        QStringLiteral("duration"),
+        QStringLiteral("Stability run: repeat until TIME has passed (90s, 10m, 2h)."),
+        QStringLiteral("TIME"));
+    const QCommandLineOption keepGoing(
+        QStringLiteral("keep-going"),
+        QStringLiteral("Go on after a wrong or failed result in a stability run."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Write one JSON document instead of the text."));
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Write only the final line, the mean time."));
+    parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
+                       keepGoing, json, quiet});
+
+    if (!parser.parse(arguments))
+        return {std::nullopt, UsageError(parser.errorText()), 1};
+    if (parser.isSet(help))
+        return {std::nullopt, parser.helpText(), 0};
+    if (parser.isSet(version))
+        return {std::nullopt,
+                Program + QStringLiteral(" ") + QCoreApplication::applicationVersion() +
+                    QStringLiteral("\n"),
+                0};
+    if (!parser.positionalArguments().isEmpty())
+        return {std::nullopt,
+                UsageError(QStringLiteral("unexpected argument '%1'")
+                               .arg(parser.positionalArguments().constFirst())),
+                1};
+
+    CliOptions options;
+    const auto digitCount = ParseDigitCount(parser.value(digits));
+    if (!digitCount)
+        return {std::nullopt,
+                BadValue(QStringLiteral("--digits"), parser.value(digits),
+                         QStringLiteral("give %1 or a whole number from 1 to %2")
+                             .arg(OfferedDigitCountNames().join(QStringLiteral(", ")))
+                             .arg(MaximumDigitCount)),
+                1};
+    options.digitCount = *digitCount;
+
+    const auto workerRequest = ParseWorkerRequest(parser.value(workers));
+    if (!workerRequest)
+        return {std::nullopt,
+                BadValue(QStringLiteral("--workers"), parser.value(workers),
+                         QStringLiteral("give auto, all or a number from 1 to %1").arg(MaxWorkers)),
+                1};
+    options.workers = *workerRequest;
+
+    const auto level = ParsePriority(parser.value(priority));
+    if (!level)
+        return {std::nullopt,
+                BadValue(QStringLiteral("--priority"), parser.value(priority),
+                         QStringLiteral("give low, normal or high")),
+                1};
+    options.priority = *level;
+    options.priorityName = parser.value(priority);
+
+    const auto chosenKernel = ParseKernel(parser.value(kernel));
+    if (!chosenKernel)
+        return {std::nullopt,
+                BadValue(QStringLiteral("--kernel"), parser.value(kernel),
+                         QStringLiteral("not a kernel this processor runs; it runs auto, %1")
+                             .arg(RunnableKernelNames())),
+                1};
+    options.kernel = *chosenKernel;
+
+    if (parser.isSet(repeat)) {
+        options.repeat = ParsePositive(parser.value(repeat));
+        if (!options.repeat)
+            return {std::nullopt,
+                    BadValue(QStringLiteral("--repeat"), parser.value(repeat),
+                             QStringLiteral("give a whole number from 1 on")),
+                    1};
+    }
+    if (parser.isSet(duration)) {
+        options.duration = ParseDuration(parser.value(duration));
+        if (!options.duration)
+            return {std::nullopt,
+                    BadValue(QStringLiteral("--duration"), parser.value(duration),
+                             QStringLiteral("give a time such as 90s, 10m or 2h, at most a year")),
+                    1};
+    }
+    options.pin = parser.isSet(pin);
+    options.keepGoing = parser.isSet(keepGoing);
+    options.json = parser.isSet(json);
+    options.quiet = parser.isSet(quiet);
+    if (options.json && options.quiet)
+        return {std::nullopt, UsageError(QStringLiteral("--json and --quiet exclude each other")),
+                1};
+    return {options, QString(), 0};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "SpigotKernels.h"
+#include "ThreadPriority.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+// How many workers a run asks for: as the window chooses them, one per physical core, or a number.
+struct WorkerRequest
+{
+    enum class Kind
+    {
+        Auto,
+        All,
+        Exact
+    };
+    Kind kind = Kind::Auto;
+    int count = 0; // for Exact
+};
+
+// What the command line asks of nolvak-cli.
+struct CliOptions
+{
+    std::int32_t digitCount = 8192;
+    WorkerRequest workers;
+    ThreadPriority priority = ThreadPriority::tpNormal;
+    QString priorityName = QStringLiteral("normal");
+    SpigotKernel kernel = SpigotKernels::Best();
+    bool pin = false;
+    // A stability run repeats until either limit is reached; with neither it runs once.
+    std::optional<int> repeat;
+    std::optional<std::chrono::seconds> duration;
+    bool keepGoing = false;
+    bool json = false;
+    bool quiet = false;
+
+    bool isStabilityRun() const { return repeat || duration; }
+};
+
+// The command line read: options to run with, or a text to print and the status to end with
+// (--help and --version on standard output with 0, a usage error on standard error with 1).
+struct ParsedCommandLine
+{
+    std::optional<CliOptions> options;
+    QString message;
+    int exitStatus = 0;
+};
+
+// arguments includes the program name first, as QCoreApplication::arguments() gives it.
+ParsedCommandLine ParseCommandLine(const QStringList &arguments);

@@ -1,0 +1,158 @@
+#include "CliRun.h"
+
+#include "ExitStatus.h"
+#include "JsonReport.h"
+#include "ProgressLine.h"
+#include "ProgressText.h"
+#include "StabilitySummary.h"
+#include "TextReport.h"
+#include "WorkerPlacement.h"
+
+#include <memory>
+
+CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
+               const std::vector<int> &coreCpus)
+    : m_options(options), m_streams(streams), m_facts(facts), m_coreCpus(coreCpus)
+{
+}
+
+int CliRun::exec()
+{
+    const WorkerPlacement placement =
+        PlaceWorkers(m_options.workers, m_options.pin, m_facts.PhysicalCore, m_coreCpus);
+    if (!placement.error.isEmpty()) {
+        writeError(QStringLiteral("nolvak-cli: %1 (see nolvak-cli --help)").arg(placement.error));
+        return ExitStatus::UsageOrOutput;
+    }
+    m_header = {m_facts,
+                QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
+                m_options.digitCount,
+                static_cast<int>(placement.cpus.size()),
+                m_options.priorityName,
+                m_options.pin};
+    const bool text = !m_options.json;
+    if (text && !m_options.quiet)
+        writeLines(HeaderLines(m_header));
+
+    BenchmarkPlan plan;
+    plan.digitCount = m_options.digitCount;
+    plan.workerCpus = placement.cpus;
+    plan.kernel = m_options.kernel;
+    plan.priority = m_options.priority;
+    plan.rounds = m_options.repeat;
+    if (m_options.duration)
+        plan.duration = *m_options.duration;
+    plan.keepGoing = m_options.keepGoing;
+    Benchmark benchmark(plan);
+    if (m_compute)
+        benchmark.setCompute(m_compute);
+    std::unique_ptr<ProgressLine> progress;
+    if (m_streams.errIsTerminal)
+        progress = std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
+    m_benchmark = &benchmark;
+    m_progress = progress.get();
+    if (!m_outputFailed)
+        benchmark.run([this](const RoundResult &round) { return reportRound(round); });
+    m_benchmark = nullptr;
+    m_progress = nullptr;
+    progress.reset();
+
+    const StabilitySummary summary = Summarize(m_rounds);
+    const int status = ExitStatus::Of(summary, m_signal);
+    if (text) {
+        QStringList closing;
+        if (m_options.isStabilityRun() && !m_options.quiet)
+            closing << SummaryLines(summary);
+        if (m_signal != 0 && !m_options.quiet)
+            closing << InterruptedLine(m_signal);
+        if (summary.meanSeconds)
+            closing << MeanTimeLine(*summary.meanSeconds);
+        writeLines(closing);
+    } else if (!m_outputFailed) {
+        writeOut(JsonReport(m_header, m_rounds, summary, m_signal, status));
+    }
+    if (m_outputFailed) {
+        writeError(QStringLiteral("nolvak-cli: cannot write standard output: %1")
+                       .arg(m_streams.out.errorString()));
+        return ExitStatus::UsageOrOutput;
+    }
+    return status;
+}
+
+void CliRun::interrupt(int signal)
+{
+    if (m_signal == 0)
+        m_signal = signal;
+    if (m_benchmark)
+        m_benchmark->stop();
+}
+
+bool CliRun::reportRound(const RoundResult &round)
+{
+    m_rounds.push_back(round);
+    if (m_options.json)
+        return true;
+    const std::optional<int> roundNumber =
+        m_options.isStabilityRun() ? std::optional<int>(round.round) : std::nullopt;
+    QStringList lines;
+    for (const WorkerResult &result : round.workers) {
+        const QString line = WorkerLine(result, roundNumber);
+        if (!m_options.quiet)
+            lines << line;
+        else if (result.isWrong() || result.outcome == WorkerResult::Outcome::Failed)
+            writeError(line);
+    }
+    return writeLines(lines);
+}
+
+bool CliRun::writeLines(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += WithoutControls(line).toUtf8() + '\n';
+    return writeOut(bytes);
+}
+
+bool CliRun::writeOut(const QByteArray &bytes)
+{
+    if (m_outputFailed)
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    if (m_progress)
+        m_progress->clear();
+    if (m_streams.out.write(bytes) != bytes.size()) {
+        m_outputFailed = true;
+        if (m_benchmark)
+            m_benchmark->stop();
+    }
+    return !m_outputFailed;
+}
+
+void CliRun::writeError(const QString &line)
+{
+    if (m_progress)
+        m_progress->clear();
+    m_streams.err.write(line.toUtf8() + '\n');
+}
+
+QString CliRun::progressText() const
+{
+    if (!m_benchmark)
+        return {};
+    const ProgressEstimate estimate =
+        EstimateProgress(m_benchmark->roundProgress(), m_benchmark->roundElapsedMs());
+    QString text = QStringLiteral("%1 %").arg(estimate.percent);
+    if (estimate.msLeft)
+        text += QStringLiteral(", about %1 left").arg(TimeLeftText(*estimate.msLeft));
+    if (!m_options.isStabilityRun())
+        return text;
+    QString round = QStringLiteral("run %1").arg(m_benchmark->roundNumber());
+    if (m_options.repeat)
+        round += QStringLiteral(" of %1").arg(*m_options.repeat);
+    if (m_options.duration)
+        round += QStringLiteral(", %1 of %2")
+                     .arg(TimeLeftText(m_benchmark->elapsedMs()),
+                          TimeLeftText(std::chrono::milliseconds(*m_options.duration).count()));
+    return round + QStringLiteral(": ") + text;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Benchmark.h"
+#include "CliOptions.h"
+#include "RunHeader.h"
+
+#include <QIODevice>
+
+#include <vector>
+
+// Where nolvak-cli writes: the results to out, messages to err; progress goes to err only when
+// it is a terminal.
+struct CliStreams
+{
+    QIODevice &out;
+    QIODevice &err;
+    bool errIsTerminal = false;
+};
+
+// One invocation of nolvak-cli with its options read: runs the benchmark and reports it.
+class CliRun
+{
+public:
+    // facts are the banner's; coreCpus one usable logical CPU of each physical core.
+    CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
+           const std::vector<int> &coreCpus);
+
+    // Replaces every worker's computation, for tests.
+    void setCompute(WorkerSlot::Compute compute) { m_compute = std::move(compute); }
+
+    // Runs and reports; returns the exit status.
+    int exec();
+
+    // A signal asks the run to end: the workers stop, and what finished is reported.
+    void interrupt(int signal);
+
+private:
+    bool reportRound(const RoundResult &round);
+    // Text to standard output, a line feed after each line; false once a write has failed.
+    bool writeLines(const QStringList &lines);
+    bool writeOut(const QByteArray &bytes);
+    void writeError(const QString &line);
+    QString progressText() const;
+
+    CliOptions m_options;
+    CliStreams m_streams;
+    SystemFacts m_facts;
+    std::vector<int> m_coreCpus;
+    WorkerSlot::Compute m_compute;
+    RunHeader m_header;
+    std::vector<RoundResult> m_rounds;
+    Benchmark *m_benchmark = nullptr; // while exec() runs it
+    class ProgressLine *m_progress = nullptr;
+    int m_signal = 0;
+    bool m_outputFailed = false;
+};

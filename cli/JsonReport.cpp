@@ -1,0 +1,114 @@
+#include "JsonReport.h"
+
+#include "TextReport.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonValue OrNull(const std::optional<double> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject SystemObject(const SystemFacts &facts)
+{
+    return {
+        {QStringLiteral("os"), CleanFact(facts.ProductName)},
+        {QStringLiteral("build"), static_cast<qint64>(facts.VersionBuild)},
+        {QStringLiteral("service_pack"), static_cast<qint64>(facts.ServicePackVersion)},
+        {QStringLiteral("processor"), CleanFact(facts.Name)},
+        {QStringLiteral("clock_mhz"), static_cast<qint64>(facts.NormFreq)},
+        {QStringLiteral("physical_cores"), static_cast<int>(facts.PhysicalCore)},
+    };
+}
+
+QString OutcomeName(WorkerResult::Outcome outcome)
+{
+    switch (outcome) {
+    case WorkerResult::Outcome::Finished:
+        return QStringLiteral("finished");
+    case WorkerResult::Outcome::Failed:
+        return QStringLiteral("failed");
+    case WorkerResult::Outcome::Interrupted:
+        break;
+    }
+    return QStringLiteral("interrupted");
+}
+
+QJsonObject ResultObject(const WorkerResult &result)
+{
+    const bool finished = result.isFinished();
+    const bool wrong = finished && result.verdict.kind == ResultVerdict::Kind::Wrong;
+    const QJsonValue null(QJsonValue::Null);
+    return {
+        {QStringLiteral("worker"), result.worker},
+        {QStringLiteral("cpu"), result.cpu ? QJsonValue(*result.cpu) : null},
+        {QStringLiteral("status"), OutcomeName(result.outcome)},
+        {QStringLiteral("seconds"), finished ? QJsonValue(result.elapsedMs / 1000) : null},
+        {QStringLiteral("crc32"), finished ? QJsonValue(static_cast<qint64>(result.crc)) : null},
+        {QStringLiteral("verdict"), finished ? QJsonValue(VerdictName(result.verdict)) : null},
+        {QStringLiteral("expected_crc32"),
+         wrong ? QJsonValue(static_cast<qint64>(result.verdict.expectedCrc)) : null},
+        {QStringLiteral("failure"), result.outcome == WorkerResult::Outcome::Failed
+                                        ? QJsonValue(FailureReason(result.failure))
+                                        : null},
+    };
+}
+
+QJsonObject SummaryObject(const StabilitySummary &summary)
+{
+    QJsonArray wrongByCpu;
+    for (const auto &[cpu, count] : summary.wrongByCpu)
+        wrongByCpu.append(
+            QJsonObject{{QStringLiteral("cpu"), cpu}, {QStringLiteral("wrong"), count}});
+    if (summary.wrongOnUnknownCpu > 0)
+        wrongByCpu.append(QJsonObject{{QStringLiteral("cpu"), QJsonValue::Null},
+                                      {QStringLiteral("wrong"), summary.wrongOnUnknownCpu}});
+    return {
+        {QStringLiteral("runs"), summary.rounds},
+        {QStringLiteral("finished"), summary.finished},
+        {QStringLiteral("wrong"), summary.wrong},
+        {QStringLiteral("failed"), summary.failed},
+        {QStringLiteral("interrupted"), summary.interrupted},
+        {QStringLiteral("wrong_by_cpu"), wrongByCpu},
+        {QStringLiteral("fastest_seconds"), OrNull(summary.fastestSeconds)},
+        {QStringLiteral("mean_seconds"), OrNull(summary.meanSeconds)},
+        {QStringLiteral("slowest_seconds"), OrNull(summary.slowestSeconds)},
+    };
+}
+
+} // namespace
+
+QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
+                      const StabilitySummary &summary, int signal, int exitStatus)
+{
+    QJsonArray runs;
+    for (const RoundResult &round : rounds) {
+        QJsonArray results;
+        for (const WorkerResult &result : round.workers)
+            results.append(ResultObject(result));
+        runs.append(QJsonObject{{QStringLiteral("run"), round.round},
+                                {QStringLiteral("results"), results},
+                                {QStringLiteral("mean_seconds"), OrNull(RoundMeanSeconds(round))}});
+    }
+    const QJsonObject document{
+        {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
+        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+        {QStringLiteral("system"), SystemObject(header.facts)},
+        {QStringLiteral("kernel"), header.kernel},
+        {QStringLiteral("digits"), header.digitCount},
+        {QStringLiteral("workers"), header.workers},
+        {QStringLiteral("priority"), header.priority},
+        {QStringLiteral("pinned"), header.pinned},
+        {QStringLiteral("runs"), runs},
+        {QStringLiteral("summary"), SummaryObject(summary)},
+        {QStringLiteral("interrupted"),
+         signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("exit_status"), exitStatus},
+    };
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}

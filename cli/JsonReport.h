@@ -1,0 +1,14 @@
+#pragma once
+
+#include "RunHeader.h"
+#include "StabilitySummary.h"
+#include "WorkerResult.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+// nolvak-cli's JSON document, whole (schema in docs/nolvak-cli-json.md). signal is the one that
+// interrupted the run, 0 for none.
+QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
+                      const StabilitySummary &summary, int signal, int exitStatus);

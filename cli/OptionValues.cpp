@@ -1,0 +1,93 @@
+#include "OptionValues.h"
+
+#include "DigitCount.h"
+#include "RunParameters.h"
+
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace {
+
+QString OfferedName(std::int32_t count)
+{
+    constexpr std::int32_t kilo = 1024;
+    constexpr std::int32_t mega = kilo * kilo;
+    return count % mega == 0 ? QStringLiteral("%1M").arg(count / mega)
+                             : QStringLiteral("%1K").arg(count / kilo);
+}
+
+bool IsPlainNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,12}$"));
+    return digits.match(text).hasMatch();
+}
+
+} // namespace
+
+QStringList OfferedDigitCountNames()
+{
+    QStringList names;
+    for (int index = 0; const auto count = DigitCountOfEntry(index); ++index)
+        names << OfferedName(*count);
+    return names;
+}
+
+std::optional<std::int32_t> ParseDigitCount(const QString &text)
+{
+    for (int index = 0; const auto count = DigitCountOfEntry(index); ++index)
+        if (text.compare(OfferedName(*count), Qt::CaseInsensitive) == 0)
+            return *count;
+    if (!IsPlainNumber(text))
+        return std::nullopt;
+    const qlonglong value = text.toLongLong();
+    if (value < 1 || value > MaximumDigitCount)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<WorkerRequest> ParseWorkerRequest(const QString &text)
+{
+    if (text == QLatin1StringView("auto"))
+        return WorkerRequest{WorkerRequest::Kind::Auto};
+    if (text == QLatin1StringView("all"))
+        return WorkerRequest{WorkerRequest::Kind::All};
+    const std::optional<int> count = ParsePositive(text);
+    if (!count || *count > MaxWorkers)
+        return std::nullopt;
+    return WorkerRequest{WorkerRequest::Kind::Exact, *count};
+}
+
+std::optional<ThreadPriority> ParsePriority(const QString &text)
+{
+    const QStringList names{QStringLiteral("low"), QStringLiteral("normal"),
+                            QStringLiteral("high")};
+    return PriorityOfEntry(static_cast<int>(names.indexOf(text)));
+}
+
+std::optional<std::chrono::seconds> ParseDuration(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})([smh]?)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qlonglong number = match.captured(1).toLongLong();
+    const QString unit = match.captured(2);
+    const qlonglong seconds = unit == QLatin1StringView("h")   ? number * 3600
+                              : unit == QLatin1StringView("m") ? number * 60
+                                                               : number;
+    constexpr qlonglong year = 366LL * 24 * 3600;
+    if (seconds < 1 || seconds > year)
+        return std::nullopt;
+    return std::chrono::seconds(seconds);
+}
+
+std::optional<int> ParsePositive(const QString &text)
+{
+    if (!IsPlainNumber(text))
+        return std::nullopt;
+    const qlonglong value = text.toLongLong();
+    if (value < 1 || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,63 @@
+#include "StabilitySummary.h"
+
+#include "MeanSeconds.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<double> FinishedMs(const std::vector<RoundResult> &rounds)
+{
+    std::vector<double> ms; // round after round, each in worker order
+    for (const RoundResult &round : rounds)
+        for (const WorkerResult &result : round.workers)
+            if (result.isFinished())
+                ms.push_back(result.elapsedMs);
+    return ms;
+}
+
+} // namespace
+
+StabilitySummary Summarize(const std::vector<RoundResult> &rounds)
+{
+    StabilitySummary summary;
+    summary.rounds = static_cast<int>(rounds.size());
+    for (const RoundResult &round : rounds) {
+        for (const WorkerResult &result : round.workers) {
+            switch (result.outcome) {
+            case WorkerResult::Outcome::Finished:
+                ++summary.finished;
+                break;
+            case WorkerResult::Outcome::Failed:
+                ++summary.failed;
+                break;
+            case WorkerResult::Outcome::Interrupted:
+                ++summary.interrupted;
+                break;
+            }
+            if (!result.isWrong())
+                continue;
+            ++summary.wrong;
+            if (result.cpu)
+                ++summary.wrongByCpu[*result.cpu];
+            else
+                ++summary.wrongOnUnknownCpu;
+        }
+    }
+    const std::vector<double> ms = FinishedMs(rounds);
+    if (!ms.empty()) {
+        const auto [fastest, slowest] = std::minmax_element(ms.begin(), ms.end());
+        summary.fastestSeconds = *fastest / 1000;
+        summary.slowestSeconds = *slowest / 1000;
+        summary.meanSeconds = MeanSeconds(ms);
+    }
+    return summary;
+}
+
+std::optional<double> RoundMeanSeconds(const RoundResult &round)
+{
+    const std::vector<double> ms = FinishedMs({round});
+    if (ms.empty())
+        return std::nullopt;
+    return MeanSeconds(ms);
+}

@@ -1,0 +1,136 @@
+#include "TextReport.h"
+
+#include "Crc32.h"
+#include "PiEngine.h"
+#include "RunNumberFormat.h"
+#include "SystemFacts.h"
+
+#include <csignal>
+
+QString SecondsText(double seconds)
+{
+    return FormatRunNumber(seconds, QLocale::c());
+}
+
+QString WithoutControls(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return text;
+}
+
+QString FailureReason(RunFailure failure)
+{
+    switch (failure) {
+    case RunFailure::TooManyDigits:
+        return QStringLiteral("too many digits, the engine computes at most %1")
+            .arg(PiEngine::MaxDigits);
+    case RunFailure::OutOfMemory:
+        return QStringLiteral("out of memory");
+    case RunFailure::CpuUnavailable:
+        return QStringLiteral("its CPU is not available");
+    case RunFailure::EngineFault:
+        break;
+    }
+    return QStringLiteral("error in the engine");
+}
+
+QString VerdictName(const ResultVerdict &verdict)
+{
+    switch (verdict.kind) {
+    case ResultVerdict::Kind::Correct:
+        return QStringLiteral("correct");
+    case ResultVerdict::Kind::Wrong:
+        return QStringLiteral("wrong");
+    case ResultVerdict::Kind::Disagreeing:
+        return QStringLiteral("disagreeing");
+    case ResultVerdict::Kind::Unchecked:
+        break;
+    }
+    return QStringLiteral("unchecked");
+}
+
+QString SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
+QStringList HeaderLines(const RunHeader &header)
+{
+    const SystemFacts &facts = header.facts;
+    return {
+        WithoutControls(QStringLiteral("os: %1, build %2")
+                            .arg(CleanFact(facts.ProductName))
+                            .arg(facts.VersionBuild)),
+        WithoutControls(QStringLiteral("processor: ") + CleanFact(facts.Name)),
+        QStringLiteral("clock: %1 MHz").arg(facts.NormFreq),
+        QStringLiteral("physical cores: %1").arg(facts.PhysicalCore),
+        QStringLiteral("kernel: ") + header.kernel,
+        QStringLiteral("digits: %1").arg(header.digitCount),
+        QStringLiteral("workers: %1").arg(header.workers),
+        QStringLiteral("priority: ") + header.priority,
+        QStringLiteral("pinned: ") + (header.pinned ? QStringLiteral("yes") : QStringLiteral("no")),
+    };
+}
+
+QString WorkerLine(const WorkerResult &result, std::optional<int> round)
+{
+    QString line = round ? QStringLiteral("run %1, ").arg(*round) : QString();
+    line += QStringLiteral("worker %1: ").arg(result.worker);
+    switch (result.outcome) {
+    case WorkerResult::Outcome::Finished:
+        line += QStringLiteral("%1 s, crc32 %2, %3")
+                    .arg(SecondsText(result.elapsedMs / 1000), Crc32Text(result.crc),
+                         VerdictName(result.verdict));
+        if (result.verdict.kind == ResultVerdict::Kind::Wrong)
+            line += QStringLiteral(" (expected %1)").arg(Crc32Text(result.verdict.expectedCrc));
+        break;
+    case WorkerResult::Outcome::Failed:
+        line += QStringLiteral("failed, ") + FailureReason(result.failure);
+        break;
+    case WorkerResult::Outcome::Interrupted:
+        line += QStringLiteral("interrupted");
+        break;
+    }
+    if (result.cpu)
+        line += QStringLiteral(", cpu %1").arg(*result.cpu);
+    return line;
+}
+
+QStringList SummaryLines(const StabilitySummary &summary)
+{
+    QStringList wrong;
+    for (const auto &[cpu, count] : summary.wrongByCpu)
+        wrong << QStringLiteral("cpu %1: %2").arg(cpu).arg(count);
+    if (summary.wrongOnUnknownCpu > 0)
+        wrong << QStringLiteral("cpu unknown: %1").arg(summary.wrongOnUnknownCpu);
+    const auto seconds = [](const std::optional<double> &value) {
+        return value ? SecondsText(*value) + QStringLiteral(" s") : QStringLiteral("none");
+    };
+    return {
+        QStringLiteral("runs: %1").arg(summary.rounds),
+        QStringLiteral("wrong results: ") +
+            (wrong.isEmpty() ? QStringLiteral("none") : wrong.join(QStringLiteral(", "))),
+        QStringLiteral("failed results: %1").arg(summary.failed),
+        QStringLiteral("fastest: ") + seconds(summary.fastestSeconds),
+        QStringLiteral("slowest: ") + seconds(summary.slowestSeconds),
+    };
+}
+
+QString InterruptedLine(int signal)
+{
+    return QStringLiteral("interrupted: ") + SignalName(signal);
+}
+
+QString MeanTimeLine(double seconds)
+{
+    return QStringLiteral("mean time: ") + SecondsText(seconds) + QStringLiteral(" s");
+}

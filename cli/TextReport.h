@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RunHeader.h"
+#include "StabilitySummary.h"
+#include "WorkerResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The lines of nolvak-cli's text output, each without its line feed. Seconds carry a decimal point
+// in every locale, and no line holds a control character.
+
+QStringList HeaderLines(const RunHeader &header);
+// "worker 2: 0.0375 s, crc32 2940059114, correct, cpu 1", in a stability run after "run 3, ".
+QString WorkerLine(const WorkerResult &result, std::optional<int> round);
+// The stability run's summary: runs, wrong results per CPU, failed results, fastest and slowest.
+QStringList SummaryLines(const StabilitySummary &summary);
+QString InterruptedLine(int signal);
+// The final line, "mean time: 0.0375 s".
+QString MeanTimeLine(double seconds);
+
+// Seconds as the window's run number format writes them, with a decimal point.
+QString SecondsText(double seconds);
+// Why a run failed, in words.
+QString FailureReason(RunFailure failure);
+// The verdict's word: correct, wrong, disagreeing, unchecked.
+QString VerdictName(const ResultVerdict &verdict);
+QString SignalName(int signal);
+// Every control character replaced by a blank.
+QString WithoutControls(QString text);

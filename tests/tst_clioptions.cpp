@@ -1,0 +1,204 @@
+#include "CliOptions.h"
+#include "WorkerPlacement.h"
+
+#include <QtTest>
+
+// The command line of nolvak-cli and where its workers go.
+class TestCliOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void accepted_data();
+    void accepted();
+    void rejected_data();
+    void rejected();
+    void kernelNotRunHere();
+    void placement_data();
+    void placement();
+};
+
+namespace {
+
+QStringList Arguments(const QString &line)
+{
+    return QStringList{QStringLiteral("nolvak-cli")} + line.split(u' ', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void TestCliOptions::accepted_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("workerKind"); // WorkerRequest::Kind
+    QTest::addColumn<int>("workerCount");
+    QTest::addColumn<int>("priority"); // ThreadPriority
+    QTest::addColumn<int>("repeat");   // 0: none
+    QTest::addColumn<int>("seconds");  // 0: none
+    const int autoKind = static_cast<int>(WorkerRequest::Kind::Auto);
+    const int all = static_cast<int>(WorkerRequest::Kind::All);
+    const int exact = static_cast<int>(WorkerRequest::Kind::Exact);
+    const int normal = static_cast<int>(ThreadPriority::tpNormal);
+    QTest::newRow("defaults") << "" << 8192 << autoKind << 0 << normal << 0 << 0;
+    QTest::newRow("1M is 2^20") << "-d 1M" << 1048576 << autoKind << 0 << normal << 0 << 0;
+    QTest::newRow("long option with =")
+        << "--digits=128k" << 131072 << autoKind << 0 << normal << 0 << 0;
+    QTest::newRow("compacted short option")
+        << "-d16K" << 16384 << autoKind << 0 << normal << 0 << 0;
+    QTest::newRow("plain count beyond the engine, as the window takes it")
+        << "-d 999999999" << 999999999 << autoKind << 0 << normal << 0 << 0;
+    QTest::newRow("one decimal") << "-d 1" << 1 << autoKind << 0 << normal << 0 << 0;
+    QTest::newRow("all workers, low") << "-w all -p low" << 8192 << all << 0
+                                      << static_cast<int>(ThreadPriority::tpLowest) << 0 << 0;
+    QTest::newRow("1024 workers, high") << "--workers 1024 --priority high" << 8192 << exact << 1024
+                                        << static_cast<int>(ThreadPriority::tpHigher) << 0 << 0;
+    QTest::newRow("repeat and minutes")
+        << "-r 3 --duration 10m" << 8192 << autoKind << 0 << normal << 3 << 600;
+    QTest::newRow("hours") << "--duration 2h" << 8192 << autoKind << 0 << normal << 0 << 7200;
+    QTest::newRow("bare seconds") << "--duration 90" << 8192 << autoKind << 0 << normal << 0 << 90;
+}
+
+void TestCliOptions::accepted()
+{
+    QFETCH(QString, line);
+    QFETCH(int, digits);
+    QFETCH(int, workerKind);
+    QFETCH(int, workerCount);
+    QFETCH(int, priority);
+    QFETCH(int, repeat);
+    QFETCH(int, seconds);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY2(parsed.options, qPrintable(parsed.message));
+    const CliOptions &options = *parsed.options;
+    QCOMPARE(options.digitCount, digits);
+    QCOMPARE(static_cast<int>(options.workers.kind), workerKind);
+    if (options.workers.kind == WorkerRequest::Kind::Exact)
+        QCOMPARE(options.workers.count, workerCount);
+    QCOMPARE(static_cast<int>(options.priority), priority);
+    QCOMPARE(options.repeat.value_or(0), repeat);
+    QCOMPARE(options.duration.value_or(std::chrono::seconds(0)).count(), seconds);
+    QCOMPARE(options.isStabilityRun(), repeat != 0 || seconds != 0);
+}
+
+void TestCliOptions::rejected_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("named"); // what the message must name
+    QTest::newRow("unknown option") << "--fast"
+                                    << "fast";
+    QTest::newRow("a count not offered") << "-d 3K"
+                                         << "3K";
+    QTest::newRow("zero digits") << "-d 0"
+                                 << "--digits";
+    QTest::newRow("negative digits") << "-d -5"
+                                     << "--digits";
+    QTest::newRow("beyond 32 bits") << "-d 99999999999"
+                                    << "--digits";
+    QTest::newRow("digits without a value") << "-d"
+                                            << "d";
+    QTest::newRow("no workers") << "-w 0"
+                                << "--workers";
+    QTest::newRow("too many workers") << "-w 1025"
+                                      << "1025";
+    QTest::newRow("worker word") << "-w many"
+                                 << "many";
+    QTest::newRow("priority") << "-p realtime"
+                              << "realtime";
+    QTest::newRow("repeat zero") << "-r 0"
+                                 << "--repeat";
+    QTest::newRow("duration unit") << "--duration 5d"
+                                   << "5d";
+    QTest::newRow("duration zero") << "--duration 0s"
+                                   << "--duration";
+    QTest::newRow("json and quiet") << "--json -q"
+                                    << "--quiet";
+    QTest::newRow("stray argument") << "8K"
+                                    << "8K";
+}
+
+void TestCliOptions::rejected()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, named);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY(!parsed.options);
+    QCOMPARE(parsed.exitStatus, 1);
+    // One line, naming what is wrong and pointing to the help.
+    QCOMPARE(parsed.message.count(u'\n'), 1);
+    QVERIFY(parsed.message.endsWith(u'\n'));
+    QVERIFY2(parsed.message.contains(named), qPrintable(parsed.message));
+    QVERIFY(parsed.message.contains(QStringLiteral("--help")));
+}
+
+void TestCliOptions::kernelNotRunHere()
+{
+    // The reference and portable kernels run everywhere; no processor runs both AVX-512 and NEON.
+    for (const char *name : {"reference", "portable", "auto"})
+        QVERIFY(
+            ParseCommandLine(Arguments(QStringLiteral("--kernel ") + QLatin1String(name))).options);
+    const QString missing = SpigotKernels::Supported(SpigotKernel::Avx512)
+                                ? QStringLiteral("neon")
+                                : QStringLiteral("avx512");
+    const ParsedCommandLine parsed =
+        ParseCommandLine(Arguments(QStringLiteral("--kernel ") + missing));
+    QVERIFY(!parsed.options);
+    QCOMPARE(parsed.exitStatus, 1);
+    QVERIFY(parsed.message.contains(missing));
+    QVERIFY(parsed.message.contains(QStringLiteral("portable")));
+}
+
+void TestCliOptions::placement_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<int>("physicalCores");
+    QTest::addColumn<QList<int>>("coreCpus");
+    QTest::addColumn<QList<int>>("expected"); // -1: not pinned
+    QTest::addColumn<bool>("error");
+    const int autoKind = static_cast<int>(WorkerRequest::Kind::Auto);
+    const int all = static_cast<int>(WorkerRequest::Kind::All);
+    const int exact = static_cast<int>(WorkerRequest::Kind::Exact);
+    QTest::newRow("auto on six cores picks four, as the window")
+        << autoKind << 0 << false << 6 << QList<int>{0, 1, 2, 3, 4, 5} << QList<int>(4, -1)
+        << false;
+    QTest::newRow("auto on three cores picks two")
+        << autoKind << 0 << false << 3 << QList<int>{0, 1, 2} << QList<int>(2, -1) << false;
+    QTest::newRow("auto without a core count runs one")
+        << autoKind << 0 << false << 0 << QList<int>{} << QList<int>(1, -1) << false;
+    QTest::newRow("all counts every socket's cores")
+        << all << 0 << false << 2 << QList<int>{0, 1, 4, 5} << QList<int>(4, -1) << false;
+    QTest::newRow("all without a topology takes the banner's count")
+        << all << 0 << false << 3 << QList<int>{} << QList<int>(3, -1) << false;
+    QTest::newRow("pinned: one SMT sibling of each core")
+        << all << 0 << true << 4 << QList<int>{0, 2, 4, 6} << QList<int>{0, 2, 4, 6} << false;
+    QTest::newRow("pinned: fewer workers than cores")
+        << exact << 2 << true << 4 << QList<int>{0, 2, 4, 6} << QList<int>{0, 2} << false;
+    QTest::newRow("pinned: more workers than cores")
+        << exact << 5 << true << 4 << QList<int>{0, 2, 4, 6} << QList<int>{} << true;
+    QTest::newRow("unpinned: more workers than cores")
+        << exact << 5 << false << 4 << QList<int>{0, 2, 4, 6} << QList<int>(5, -1) << false;
+}
+
+void TestCliOptions::placement()
+{
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(bool, pin);
+    QFETCH(int, physicalCores);
+    QFETCH(QList<int>, coreCpus);
+    QFETCH(QList<int>, expected);
+    QFETCH(bool, error);
+    const WorkerPlacement placement =
+        PlaceWorkers({static_cast<WorkerRequest::Kind>(kind), count}, pin,
+                     static_cast<unsigned>(physicalCores), {coreCpus.begin(), coreCpus.end()});
+    QCOMPARE(!placement.error.isEmpty(), error);
+    QList<int> cpus;
+    for (const std::optional<int> &cpu : placement.cpus)
+        cpus << cpu.value_or(-1);
+    QCOMPARE(cpus, expected);
+}
+
+QTEST_GUILESS_MAIN(TestCliOptions)
+#include "tst_clioptions.moc"

@@ -1,0 +1,268 @@
+#include <QtTest>
+
+#include <csignal>
+
+// The nolvak-cli program as a process, without a display or a session bus.
+class TestCliProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void optionTable_data();
+    void optionTable();
+    void jsonFieldByField();
+    void signalMidRun_data();
+    void signalMidRun();
+    void pipedOutputHasNoControlCharacters();
+    void unwritableOutputEndsWithStatusOne_data();
+    void unwritableOutputEndsWithStatusOne();
+};
+
+namespace {
+
+constexpr quint32 Crc8K = 2'940'059'114u;
+
+QProcessEnvironment Headless()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
+void Start(QProcess &process, const QStringList &arguments,
+           const QProcessEnvironment &environment = Headless())
+{
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(NOLVAK_CLI_EXECUTABLE), arguments);
+    QVERIFY(process.waitForStarted());
+}
+
+void Finish(QProcess &process, int timeoutMs = 120'000)
+{
+    QVERIFY2(process.waitForFinished(timeoutMs), "nolvak-cli did not end");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+} // namespace
+
+void TestCliProcess::optionTable_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // on standard output, or for status 1 on standard error
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
+                          << QStringLiteral("--duration <TIME>");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                             << QStringLiteral("nolvak-cli 1.01\n");
+    QTest::newRow("one 8K worker, quiet")
+        << QStringList{QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("1")} << 0
+        << QStringLiteral("mean time: ");
+    QTest::newRow("portable kernel")
+        << QStringList{QStringLiteral("--kernel"), QStringLiteral("portable"),
+                       QStringLiteral("-w1")}
+        << 0 << QStringLiteral("\nkernel: portable\n");
+    QTest::newRow("other count, one worker")
+        << QStringList{QStringLiteral("-d"), QStringLiteral("100"), QStringLiteral("-w"),
+                       QStringLiteral("1")}
+        << 0 << QStringLiteral(", unchecked, cpu ");
+    QTest::newRow("too many digits")
+        << QStringList{QStringLiteral("-d"), QStringLiteral("999999999"), QStringLiteral("-w1")}
+        << 3 << QStringLiteral("worker 1: failed, too many digits");
+    QTest::newRow("bad count") << QStringList{QStringLiteral("--digits=2K")} << 1
+                               << QStringLiteral("--digits '2K'");
+    QTest::newRow("bad workers") << QStringList{QStringLiteral("-w"), QStringLiteral("0")} << 1
+                                 << QStringLiteral("--workers '0'");
+    QTest::newRow("bad kernel") << QStringList{QStringLiteral("--kernel"), QStringLiteral("x87")}
+                                << 1 << QStringLiteral("--kernel 'x87'");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--colour")} << 1 << QStringLiteral("'colour'");
+    QTest::newRow("pin beyond the cores")
+        << QStringList{QStringLiteral("--pin"), QStringLiteral("-w"), QStringLiteral("1024")} << 1
+        << QStringLiteral("--pin: 1024 workers");
+}
+
+void TestCliProcess::optionTable()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QProcess process;
+    Start(process, arguments);
+    Finish(process);
+    QCOMPARE(process.exitCode(), status);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    if (status == 1) {
+        QCOMPARE(out, QString());
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.contains(output) && err.contains(QStringLiteral("--help")), qPrintable(err));
+    } else {
+        QVERIFY2(out.contains(output), qPrintable(out + err));
+    }
+}
+
+void TestCliProcess::jsonFieldByField()
+{
+    QProcess process;
+    Start(process, {QStringLiteral("--json"), QStringLiteral("-d"), QStringLiteral("8K"),
+                    QStringLiteral("-w"), QStringLiteral("2")});
+    Finish(process);
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(process.readAllStandardOutput(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject root = document.object();
+    QCOMPARE(root[QStringLiteral("program")].toString(), QStringLiteral("nolvak-cli"));
+    QCOMPARE(root[QStringLiteral("version")].toString(), QStringLiteral("1.01"));
+    const QJsonObject system = root[QStringLiteral("system")].toObject();
+    QVERIFY(system[QStringLiteral("os")].isString());
+    QVERIFY(system[QStringLiteral("processor")].isString());
+    for (const char *number : {"build", "service_pack", "clock_mhz", "physical_cores"})
+        QVERIFY2(system[QLatin1String(number)].isDouble(), number);
+    QVERIFY(!root[QStringLiteral("kernel")].toString().isEmpty());
+    QCOMPARE(root[QStringLiteral("digits")].toInt(), 8192);
+    QCOMPARE(root[QStringLiteral("workers")].toInt(), 2);
+    QCOMPARE(root[QStringLiteral("priority")].toString(), QStringLiteral("normal"));
+    QCOMPARE(root[QStringLiteral("pinned")].toBool(true), false);
+    QVERIFY(root[QStringLiteral("interrupted")].isNull());
+    QCOMPARE(root[QStringLiteral("exit_status")].toInt(-1), 0);
+
+    const QJsonArray runs = root[QStringLiteral("runs")].toArray();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0][QStringLiteral("run")].toInt(), 1);
+    const QJsonArray results = runs[0][QStringLiteral("results")].toArray();
+    QCOMPARE(results.size(), 2);
+    double sumSeconds = 0;
+    for (int k = 0; k < 2; ++k) {
+        const QJsonObject result = results[k].toObject();
+        QCOMPARE(result[QStringLiteral("worker")].toInt(), k + 1);
+        QVERIFY(result[QStringLiteral("cpu")].isDouble());
+        QCOMPARE(result[QStringLiteral("status")].toString(), QStringLiteral("finished"));
+        QVERIFY(result[QStringLiteral("seconds")].isDouble());
+        QVERIFY(result[QStringLiteral("seconds")].toDouble() >= 0);
+        sumSeconds += result[QStringLiteral("seconds")].toDouble();
+        QCOMPARE(result[QStringLiteral("crc32")].toDouble(), double(Crc8K));
+        QCOMPARE(result[QStringLiteral("verdict")].toString(), QStringLiteral("correct"));
+        QVERIFY(result[QStringLiteral("expected_crc32")].isNull());
+        QVERIFY(result[QStringLiteral("failure")].isNull());
+    }
+    QCOMPARE(runs[0][QStringLiteral("mean_seconds")].toDouble(), sumSeconds / 2);
+
+    const QJsonObject summary = root[QStringLiteral("summary")].toObject();
+    QCOMPARE(summary[QStringLiteral("runs")].toInt(), 1);
+    QCOMPARE(summary[QStringLiteral("finished")].toInt(), 2);
+    QCOMPARE(summary[QStringLiteral("wrong")].toInt(-1), 0);
+    QCOMPARE(summary[QStringLiteral("failed")].toInt(-1), 0);
+    QCOMPARE(summary[QStringLiteral("wrong_by_cpu")].toArray().size(), 0);
+    QCOMPARE(summary[QStringLiteral("mean_seconds")].toDouble(), sumSeconds / 2);
+    QVERIFY(summary[QStringLiteral("fastest_seconds")].toDouble() <=
+            summary[QStringLiteral("slowest_seconds")].toDouble());
+}
+
+void TestCliProcess::signalMidRun_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("json");
+    QTest::newRow("SIGINT, text") << SIGINT << false;
+    QTest::newRow("SIGTERM, JSON") << SIGTERM << true;
+}
+
+void TestCliProcess::signalMidRun()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, json);
+    // 512K decimals take minutes; the workers must stop within a group of passes.
+    QStringList arguments{QStringLiteral("-d"), QStringLiteral("512K"), QStringLiteral("-w"),
+                          QStringLiteral("2"),  QStringLiteral("-r"),   QStringLiteral("3")};
+    if (json)
+        arguments << QStringLiteral("--json");
+    else
+        arguments << QStringLiteral("--kernel") << QStringLiteral("reference");
+    QProcess process;
+    Start(process, arguments);
+    QByteArray out;
+    if (json) {
+        QTest::qWait(1500);
+    } else {
+        // The header comes after the handlers are in place.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += process.readAllStandardOutput()).contains("pinned: no\n") ||
+                process.state() != QProcess::Running,
+            30'000);
+        QTest::qWait(300);
+    }
+    QCOMPARE(process.state(), QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    Finish(process, 30'000);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    out += process.readAllStandardOutput();
+    const QString name = signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    if (json) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document[QStringLiteral("interrupted")].toString(), name);
+        QCOMPARE(document[QStringLiteral("exit_status")].toInt(), 128 + signal);
+        QCOMPARE(document[QStringLiteral("runs")].toArray().size(), 1);
+        for (const QJsonValue result :
+             document[QStringLiteral("runs")][0][QStringLiteral("results")].toArray())
+            QCOMPARE(result[QStringLiteral("status")].toString(), QStringLiteral("interrupted"));
+    } else {
+        const QString text = QString::fromUtf8(out);
+        QVERIFY2(text.contains(QStringLiteral("run 1, worker 1: interrupted\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("run 1, worker 2: interrupted\n")));
+        QVERIFY(text.contains(QStringLiteral("\nruns: 1\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\ninterrupted: ") + name + u'\n'));
+    }
+}
+
+void TestCliProcess::pipedOutputHasNoControlCharacters()
+{
+    // A German locale writes a decimal comma in the window; here the point stays.
+    QProcessEnvironment environment = Headless();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    QProcess process;
+    Start(process,
+          {QStringLiteral("-w"), QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("2")},
+          environment);
+    Finish(process);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QVERIFY(!out.isEmpty());
+    for (const char c : out)
+        QVERIFY2(c == '\n' || static_cast<unsigned char>(c) >= 0x20,
+                 qPrintable(QString::number(c)));
+    QVERIFY(!out.contains('\x7f'));
+    const QString last = QString::fromUtf8(out).section(u'\n', -2, -2);
+    static const QRegularExpression meanLine(QStringLiteral("^mean time: [0-9]+(\\.[0-9]+)? s$"));
+    QVERIFY2(meanLine.match(last).hasMatch(), qPrintable(last));
+}
+
+void TestCliProcess::unwritableOutputEndsWithStatusOne_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("full disk") << QStringLiteral("\"$0\" >/dev/full");
+    QTest::newRow("closed pipe") << QStringLiteral(
+        "\"$0\" -w 1 -r 1000 | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}");
+}
+
+void TestCliProcess::unwritableOutputEndsWithStatusOne()
+{
+    QFETCH(QString, script);
+    QProcess process;
+    process.setProcessEnvironment(Headless());
+    process.start(QStringLiteral("bash"),
+                  {QStringLiteral("-c"), script, QStringLiteral(NOLVAK_CLI_EXECUTABLE)});
+    Finish(process);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("cannot write standard output"));
+}
+
+QTEST_GUILESS_MAIN(TestCliProcess)
+#include "tst_cliprocess.moc"

@@ -1,0 +1,244 @@
+#include "CliOptions.h"
+#include "CliRun.h"
+#include "ResultCheck.h"
+#include "WorkerPlacement.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <sched.h>
+
+// nolvak-cli driven in-process, with the workers' computation replaced where a fault is needed.
+class TestCliRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void corruptedDigitIsWrongAndNamesCpu();
+    void stabilityRunStopsAtFirstWrongResult();
+    void keepGoingCountsWrongResultsPerCpu();
+    void failedRunGivesReason();
+    void interruptStopsWorkersAndReportsWhatFinished();
+    void otherCountsCheckAgreement_data();
+    void otherCountsCheckAgreement();
+
+private:
+    struct Outcome
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
+                const std::function<void(CliRun &)> &during = {});
+};
+
+namespace {
+
+constexpr quint32 Crc8K = 2'940'059'114u;
+
+void Compute(PiEngine &engine, std::int32_t digitCount, std::string &digits)
+{
+    engine.ComputePi(digitCount, digits);
+}
+
+// A digit changed in place, as a processor that miscalculates would leave it.
+void CorruptDigit(std::string &digits)
+{
+    char &digit = digits.at(100);
+    digit = digit == '0' ? '1' : '0';
+}
+
+} // namespace
+
+TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compute &compute,
+                                    const std::function<void(CliRun &)> &during)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(QStringList{QStringLiteral("nolvak-cli")} +
+                                                      line.split(u' ', Qt::SkipEmptyParts));
+    if (!parsed.options)
+        qFatal("%s", qPrintable(parsed.message));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    SystemFacts facts;
+    facts.PhysicalCore = 2;
+    CliRun cli(*parsed.options, {out, err, false}, facts, UsableCoreCpus());
+    if (compute)
+        cli.setCompute(compute);
+    if (during)
+        during(cli);
+    Outcome outcome;
+    outcome.status = cli.exec();
+    outcome.out = QString::fromUtf8(out.data());
+    outcome.err = QString::fromUtf8(err.data());
+    return outcome;
+}
+
+void TestCliRun::corruptedDigitIsWrongAndNamesCpu()
+{
+    const int cpu = UsableCoreCpus().at(0);
+    const Outcome outcome = run(QStringLiteral("-w 1 --pin"),
+                                [](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    Compute(engine, n, digits);
+                                    CorruptDigit(digits);
+                                });
+    QCOMPARE(outcome.status, 2);
+    const QString expected = QStringLiteral("worker 1: ");
+    const QStringList lines = outcome.out.split(u'\n');
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QString &l) { return l.startsWith(expected); });
+    QVERIFY2(line != lines.end(), qPrintable(outcome.out));
+    QVERIFY2(line->contains(QStringLiteral(", wrong (expected %1), cpu %2").arg(Crc8K).arg(cpu)),
+             qPrintable(*line));
+    QVERIFY(!line->contains(QString::number(Crc8K) + QStringLiteral(", wrong")));
+}
+
+void TestCliRun::stabilityRunStopsAtFirstWrongResult()
+{
+    std::atomic<int> runs{0};
+    const Outcome outcome = run(QStringLiteral("-w 1 -r 5"),
+                                [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    Compute(engine, n, digits);
+                                    if (++runs == 2)
+                                        CorruptDigit(digits);
+                                });
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(runs.load(), 2);
+    QVERIFY(outcome.out.contains(QStringLiteral("run 1, worker 1: ")));
+    QVERIFY(outcome.out.contains(QStringLiteral("run 2, worker 1: ")));
+    QVERIFY(!outcome.out.contains(QStringLiteral("run 3,")));
+    QVERIFY(outcome.out.contains(QStringLiteral("\nruns: 2\n")));
+}
+
+void TestCliRun::keepGoingCountsWrongResultsPerCpu()
+{
+    const std::vector<int> cpus = UsableCoreCpus();
+    if (cpus.size() < 2)
+        QSKIP("needs two physical cores to pin to");
+    // Worker 2's core miscalculates every other run.
+    std::atomic<int> secondWorkerRuns{0};
+    const Outcome outcome = run(QStringLiteral("-w 2 --pin -r 4 --keep-going"),
+                                [&](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    Compute(engine, n, digits);
+                                    if (sched_getcpu() == cpus[1] && ++secondWorkerRuns % 2 == 0)
+                                        CorruptDigit(digits);
+                                });
+    QCOMPARE(outcome.status, 2);
+    QVERIFY(outcome.out.contains(QStringLiteral("\nruns: 4\n")));
+    QVERIFY2(outcome.out.contains(QStringLiteral("\nwrong results: cpu %1: 2\n").arg(cpus[1])),
+             qPrintable(outcome.out));
+    QVERIFY(outcome.out.contains(QStringLiteral("\nfastest: ")));
+    QVERIFY(outcome.out.contains(QStringLiteral("\nslowest: ")));
+    QVERIFY(outcome.out.endsWith(u'\n'));
+    QVERIFY(outcome.out.section(u'\n', -2, -2).startsWith(QStringLiteral("mean time: ")));
+}
+
+void TestCliRun::failedRunGivesReason()
+{
+    const Outcome tooMany = run(QStringLiteral("-w 1 -d 40000000 -q"));
+    QCOMPARE(tooMany.status, 3);
+    QCOMPARE(tooMany.out, QString()); // no result, so no mean time
+    QVERIFY2(tooMany.err.contains(QStringLiteral("worker 1: failed, too many digits")),
+             qPrintable(tooMany.err));
+
+    const Outcome noMemory =
+        run(QStringLiteral("-w 2"),
+            [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
+    QCOMPARE(noMemory.status, 3);
+    QCOMPARE(noMemory.out.count(QStringLiteral(": failed, out of memory")), 2);
+}
+
+void TestCliRun::interruptStopsWorkersAndReportsWhatFinished()
+{
+    // The first worker to begin computes; the other holds until a stop reaches its engine, and
+    // the interrupt comes a little after the first has finished, once its result is handed over.
+    std::atomic<int> begun{0};
+    std::atomic<bool> firstDone{false};
+    QTimer interrupter;
+    const Outcome outcome = run(
+        QStringLiteral("-w 2 --json"),
+        [&](PiEngine &engine, std::int32_t n, std::string &digits) {
+            if (begun++ == 0) {
+                Compute(engine, n, digits);
+                firstDone = true;
+                return;
+            }
+            while (!engine.StopFlag)
+                QThread::msleep(5);
+            Compute(engine, n, digits); // stopped before its first pass
+        },
+        [&](CliRun &cli) {
+            interrupter.setInterval(20);
+            QObject::connect(&interrupter, &QTimer::timeout, [&] {
+                if (firstDone && !interrupter.isSingleShot()) {
+                    interrupter.setSingleShot(true);
+                    interrupter.start(200);
+                } else if (interrupter.isSingleShot()) {
+                    cli.interrupt(SIGINT);
+                }
+            });
+            interrupter.start();
+        });
+    QCOMPARE(outcome.status, 130);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(outcome.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document[QStringLiteral("interrupted")].toString(), QStringLiteral("SIGINT"));
+    QCOMPARE(document[QStringLiteral("exit_status")].toInt(), 130);
+    const QJsonArray results =
+        document[QStringLiteral("runs")][0][QStringLiteral("results")].toArray();
+    QCOMPARE(results.size(), 2);
+    QStringList statuses;
+    for (const QJsonValue &result : results) {
+        statuses << result[QStringLiteral("status")].toString();
+        if (statuses.constLast() == QStringLiteral("finished"))
+            QCOMPARE(result[QStringLiteral("verdict")].toString(), QStringLiteral("correct"));
+        else
+            QVERIFY(result[QStringLiteral("seconds")].isNull());
+    }
+    statuses.sort();
+    QCOMPARE(statuses, QStringList({QStringLiteral("finished"), QStringLiteral("interrupted")}));
+    QCOMPARE(document[QStringLiteral("summary")][QStringLiteral("finished")].toInt(), 1);
+}
+
+void TestCliRun::otherCountsCheckAgreement_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("corrupted"); // how many of the first workers to begin miscalculate
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("unchecked");
+    QTest::addColumn<int>("wrong");
+    QTest::addColumn<int>("disagreeing");
+    QTest::newRow("all agree") << 3 << 0 << 0 << 3 << 0 << 0;
+    QTest::newRow("one against two") << 3 << 1 << 2 << 2 << 1 << 0;
+    QTest::newRow("one against five, beyond four workers") << 6 << 1 << 2 << 5 << 1 << 0;
+    QTest::newRow("two that differ") << 2 << 1 << 2 << 0 << 0 << 2;
+}
+
+void TestCliRun::otherCountsCheckAgreement()
+{
+    // 1,000 decimals has no known CRC-32; the workers check one another.
+    QFETCH(int, workers);
+    QFETCH(int, corrupted);
+    QFETCH(int, status);
+    QFETCH(int, unchecked);
+    QFETCH(int, wrong);
+    QFETCH(int, disagreeing);
+    std::atomic<int> begun{0};
+    const Outcome outcome = run(QStringLiteral("-d 1000 -w %1").arg(workers),
+                                [&](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    Compute(engine, n, digits);
+                                    if (begun++ < corrupted)
+                                        CorruptDigit(digits);
+                                });
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out.count(QStringLiteral(", unchecked")), unchecked);
+    QCOMPARE(outcome.out.count(QStringLiteral(", wrong (expected ")), wrong);
+    QCOMPARE(outcome.out.count(QStringLiteral(", disagreeing")), disagreeing);
+}
+
+QTEST_GUILESS_MAIN(TestCliRun)
+#include "tst_clirun.moc"
