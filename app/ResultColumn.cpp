@@ -20,8 +20,7 @@ constexpr std::array BlinkIntervals = {511, 523, 500, 508};
 
 } // namespace
 
-ResultColumn::ResultColumn(int slot, QWidget &window, double &elapsedMs)
-    : QObject(&window), m_elapsedMs(elapsedMs)
+ResultColumn::ResultColumn(int slot, QWidget &window) : QObject(&window)
 {
     const int left = (slot - 1) * ColumnPitch;
     const QString number = QString::number(slot);
@@ -152,9 +151,8 @@ void ResultColumn::runFails(const QString &label)
     setToolTips(QString());
 }
 
-void ResultColumn::runEnds(double elapsedMs)
+void ResultColumn::runEnds()
 {
-    m_elapsedMs = elapsedMs;
     m_led->setActive(false);
     m_led->setStatus(true);
     m_runUnderWay = false;

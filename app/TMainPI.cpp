@@ -89,7 +89,6 @@ TMainPI::~TMainPI()
 {
     if (!FormStorage1.saved())
         SaveSettings();
-    stopWorkers();
 }
 
 void TMainPI::buildControls()
@@ -159,7 +158,7 @@ void TMainPI::buildColumns()
 {
     QWidget *previousInTabOrder = Pisets;
     for (int k = 0; k < 4; ++k) {
-        m_columns[k] = new ResultColumn(k + 1, *this, WorkerElapsedMs[k]);
+        m_columns[k] = new ResultColumn(k + 1, *this);
         setTabOrder(previousInTabOrder, m_columns[k]->memo());
         previousInTabOrder = m_columns[k]->memo();
     }
@@ -282,8 +281,8 @@ void TMainPI::ResetDisplay()
         column->showPlaceholder();
     for (ResultColumn *column : m_columns)
         column->clearMemo();
-    WorkerDone.fill(false);
-    WorkerFailed.fill(false);
+    for (ResultColumn *column : m_columns)
+        column->slot().forgetEndedRun();
     repaint();
 }
 
@@ -297,8 +296,8 @@ void TMainPI::SetRunning(bool running)
 
 bool TMainPI::ShowSummary()
 {
-    const auto summary =
-        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
+    const auto summary = SummarizeRun(ComboBox1->currentIndex(), WorkerDone(),
+                                      fromSlots(&WorkerSlot::hasFailed), WorkerElapsedMs());
     if (!summary)
         return false;
     if (summary->allStartedDone)
@@ -417,10 +416,8 @@ void TMainPI::startSlot(ResultColumn &column)
 void TMainPI::completeRun(int index)
 {
     // A cancelled run sets no flag and brings no summary.
-    if (m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Cancelled)
+    if (!m_columns[index]->slot().isDone())
         return;
-    WorkerDone[index] = true;
-    WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     const bool runOver = ShowSummary();
     checkResult(index, runOver);
     if (runOver)
@@ -483,6 +480,25 @@ void TMainPI::endProgress()
 QString TMainPI::statusPanelText(int panel) const
 {
     return m_statusPanels.at(panel)->text();
+}
+
+std::array<bool, 4> TMainPI::WorkerDone() const
+{
+    return fromSlots(&WorkerSlot::isDone);
+}
+
+std::array<double, 4> TMainPI::WorkerElapsedMs() const
+{
+    return fromSlots(&WorkerSlot::elapsedMs);
+}
+
+template <typename Value>
+std::array<Value, 4> TMainPI::fromSlots(Value (WorkerSlot::*read)() const) const
+{
+    std::array<Value, 4> values{};
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = (m_columns[k]->slot().*read)();
+    return values;
 }
 
 WorkerSlot &TMainPI::workerSlot(int slot) const

@@ -52,9 +52,15 @@ WorkerSlot::WorkerSlot(SlotDisplay &display, QObject *parent)
 
 WorkerSlot::~WorkerSlot()
 {
-    m_closing = true;
-    cancelRun();
-    waitForEnd();
+    // The owner stops its workers before it goes (the window on closing): a worker still running
+    // now would report into a slot that is gone.
+    if (m_noticePending)
+        qFatal("WorkerSlot destroyed while its worker runs");
+    // Its notice handled, the worker is ending by itself.
+    if (m_thread) {
+        m_thread->wait();
+        HandOverAcquire(&m_thread);
+    }
 }
 
 void WorkerSlot::start(std::int32_t digitCount)
@@ -68,6 +74,8 @@ void WorkerSlot::start(std::int32_t digitCount)
     m_engine.PassesDone = 0;
     m_digitCount = digitCount;
     m_runClock.start();
+    m_endedRun.reset();
+    m_noticePending = true;
     m_inRunBody = true;
     m_thread.reset(QThread::create(
         [this, run, digitCount, compute = m_compute] { runBody(run, digitCount, compute); }));
@@ -134,7 +142,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
         post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
-        post(run, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+        post(run, [this, elapsedMs] {
+            m_elapsedMs = elapsedMs;
+            m_display.runEnds();
+        });
     } catch (const std::out_of_range &) {
         reason = QStringLiteral("zu viele Stellen"); // beyond the counts the engine computes
     } catch (const std::bad_alloc &) {
@@ -148,12 +159,11 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
     m_workerTid = 0;
     m_inRunBody = false;
     postToUiThread([this, run, failed] {
-        if (!m_closing) {
-            m_endedRun = run != m_currentRun ? RunEnd::Cancelled
-                         : failed            ? RunEnd::Failed
-                                             : RunEnd::Completed;
-            emit terminated();
-        }
+        m_noticePending = false;
+        m_endedRun = run != m_currentRun ? RunEnd::Cancelled
+                     : failed            ? RunEnd::Failed
+                                         : RunEnd::Completed;
+        emit terminated();
         HandOverRelease(&m_noticeHandled);
         m_noticeHandled.release();
     });
@@ -166,7 +176,7 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
 void WorkerSlot::post(std::uint64_t run, std::function<void()> effect)
 {
     postToUiThread([this, run, effect = std::move(effect)] {
-        if (!m_closing && run == m_currentRun)
+        if (run == m_currentRun)
             effect();
     });
 }

@@ -88,7 +88,6 @@ private slots:
 
 private:
     WindowState display() const;
-    void letWorkersEnd() const;
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
@@ -138,7 +137,7 @@ void TestSoak::runsBackToBack()
         QVERIFY(HandleEventsUntil(allEnded));
         if (!stopping)
             finishedMs += running.elapsed();
-        letWorkersEnd();
+        m_fixture->letWorkersEnd();
 
         const QString at = QStringLiteral("run %1").arg(run);
         const WindowState shown = display();
@@ -154,11 +153,12 @@ void TestSoak::runsBackToBack()
         } else {
             for (int k = 1; k <= 4; ++k) {
                 QVERIFY2(shown.memos[k - 1] == digits, qPrintable(at));
-                QCOMPARE(shown.labels[k - 1], ResultLabelText(window.WorkerElapsedMs[k - 1], crc));
+                QCOMPARE(shown.labels[k - 1],
+                         ResultLabelText(window.WorkerElapsedMs()[k - 1], crc));
             }
-            QCOMPARE(shown.summary,
-                     SummarizeRun(2, window.WorkerDone, window.WorkerFailed, window.WorkerElapsedMs)
-                         ->text.value());
+            QCOMPARE(
+                shown.summary,
+                SummarizeRun(2, window.WorkerDone(), {}, window.WorkerElapsedMs())->text.value());
             QVERIFY2((shown.done == std::array{true, true, true, true}), qPrintable(at));
         }
         QTest::qWait(2);
@@ -198,17 +198,10 @@ WindowState TestSoak::display() const
         shown.ledsOn[k - 1] = led->status() && led->colorOn() == QColor(0x00, 0xFF, 0x00);
     }
     shown.summary = window.statusPanelText(2);
-    shown.done = window.WorkerDone;
+    shown.done = window.WorkerDone();
     for (const char *name : {"Button3", "Pisets", "ComboBox2", "Button6"})
         shown.enabled << m_fixture->child<QWidget>(QString::fromLatin1(name))->isEnabled();
     return shown;
-}
-
-void TestSoak::letWorkersEnd() const
-{
-    for (int k = 1; k <= 4; ++k)
-        m_fixture->window().workerSlot(k).waitForEnd();
-    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestSoak)
