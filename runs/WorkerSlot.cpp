@@ -2,6 +2,7 @@
 
 #include "Crc32.h"
 #include "HandOver.h"
+#include "KeptText.h"
 #include "ResultLabel.h"
 #include "SlotDisplay.h"
 
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <unistd.h>
@@ -135,10 +135,10 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, const Compu
     try {
         std::string digits;
         compute(m_engine, digitCount, digits);
-        digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
+        const std::string_view keptDigits = KeptText(digits, digitCount);
         const double elapsedMs = static_cast<double>(clock.elapsed());
 
-        const QString kept = QString::fromLatin1(digits);
+        const QString kept = QString::fromLatin1(keptDigits);
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
         post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });

@@ -5,6 +5,7 @@
 
 #include "Crc32.h"
 #include "DigitMemo.h"
+#include "KeptText.h"
 #include "LedIndicator.h"
 #include "PiEngine.h"
 #include "ResultLabel.h"
@@ -103,8 +104,7 @@ void TestSoak::runsBackToBack()
     PiEngine engine;
     std::string reference;
     engine.ComputePi(Digits, reference);
-    reference.resize(Digits + 2);
-    const QString digits = QString::fromLatin1(reference);
+    const QString digits = QString::fromLatin1(KeptText(reference, Digits));
     const quint32 crc = Crc32OfText(digits);
 
     QRandomGenerator random(Seed);
@@ -195,7 +195,7 @@ WindowState TestSoak::display() const
         shown.memos << m_fixture->child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText();
         const auto *led = m_fixture->child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         shown.ledsBlinking[k - 1] = led->active();
-        shown.ledsOn[k - 1] = led->status() && led->colorOn() == QColor(0x00, 0xFF, 0x00);
+        shown.ledsOn[k - 1] = led->status() && led->colorOn() == LedIndicator::Lime;
     }
     shown.summary = window.statusPanelText(2);
     shown.done = window.WorkerDone();
