@@ -10,6 +10,9 @@ class LedIndicator : public QWidget
     Q_OBJECT
 
 public:
+    // The on-colour a lamp is built with, and the window's for the columns in use.
+    static inline const QColor Lime{0x00, 0xFF, 0x00};
+
     explicit LedIndicator(QWidget *parent = nullptr);
 
     QColor colorOn() const { return m_colorOn; }
@@ -39,7 +42,7 @@ private:
     void blink();
     void describe();
 
-    QColor m_colorOn{0x00, 0xFF, 0x00};
+    QColor m_colorOn{Lime};
     QColor m_colorOff{0xFF, 0x00, 0x00};
     bool m_status{true};
     QTimer m_blinkTimer{};

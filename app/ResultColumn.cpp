@@ -13,7 +13,6 @@
 
 namespace {
 
-const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 constexpr int ColumnPitch = 152;
 constexpr std::array BlinkIntervals = {511, 523, 500, 508};
@@ -68,7 +67,7 @@ void ResultColumn::setInUse(bool inUse)
     m_result->setEnabled(inUse);
     m_memo->setEnabled(inUse);
     m_caption->setEnabled(inUse);
-    m_led->setColorOn(inUse ? Lime : Grey);
+    m_led->setColorOn(inUse ? LedIndicator::Lime : Grey);
 }
 
 void ResultColumn::cancelRun()

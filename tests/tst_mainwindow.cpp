@@ -14,7 +14,6 @@
 namespace {
 
 const QString Placeholder = QStringLiteral("...\r\n..");
-const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 
 QString TextOf(QWidget *widget)
@@ -161,7 +160,7 @@ void TestMainWindow::resetDisplayAfterRunKeepsLeds()
     QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
     QVERIFY(!window.WorkerDone()[0]);
     QVERIFY(led->status() && !led->active());
-    QCOMPARE(led->colorOn(), Lime);
+    QCOMPARE(led->colorOn(), LedIndicator::Lime);
     QCOMPARE(fixture.child<LedIndicator>("JvLED2")->colorOn(), Grey);
     // The slot's time outlasts the reset.
     QCOMPARE(window.WorkerElapsedMs()[0], finishedMs);
@@ -267,7 +266,7 @@ void TestMainWindow::workerCountFollowsPhysicalCores()
               QStringLiteral("Label%1").arg(k + 4)})
             QVERIFY2(fixture.child<QWidget>(name)->isEnabled() == used, qPrintable(name));
         QCOMPARE(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->colorOn(),
-                 used ? Lime : Grey);
+                 used ? LedIndicator::Lime : Grey);
     }
 }
 

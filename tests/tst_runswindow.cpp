@@ -41,7 +41,7 @@ void VerifyResetIdle(WindowFixture &fixture, int workers)
                  QString());
         QVERIFY(!window.WorkerDone()[k - 1]);
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
-        QCOMPARE(led->colorOn(), k <= workers ? QColor(0x00FF00) : QColor(0x808080));
+        QCOMPARE(led->colorOn(), k <= workers ? LedIndicator::Lime : QColor(0x808080));
     }
     QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
     for (const char *name : {"Button3", "Pisets", "ComboBox2"})
@@ -277,7 +277,7 @@ void TestRunsWindow::failedRunShowsItsReason()
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         QVERIFY(!led->active());
         QCOMPARE(led->status(), !fails);
-        QCOMPARE(led->currentColor(), fails ? QColor(0xFF0000) : QColor(0x00FF00));
+        QCOMPARE(led->currentColor(), fails ? QColor(0xFF0000) : LedIndicator::Lime);
     }
     // A failed run keeps the slot's previous time, and the mean leaves the slot out.
     QCOMPARE(window.WorkerElapsedMs()[0], earlierMs);
@@ -593,7 +593,7 @@ void TestRunsWindow::offeredCountResultIsChecked()
     VerifyColumnTells(fixture, 1, verdict);
     auto *led = fixture.child<LedIndicator>("JvLED1");
     QVERIFY(!led->active());
-    QCOMPARE(led->currentColor(), miscalculates ? QColor(0xFF0000) : QColor(0x00FF00));
+    QCOMPARE(led->currentColor(), miscalculates ? QColor(0xFF0000) : LedIndicator::Lime);
     // The result itself shows as it always does, wrong or not.
     const QString digits = fixture.child<DigitMemo>("Memo1")->toPlainText();
     QCOMPARE(digits.size(), 8194);
@@ -657,7 +657,7 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
         default:
             // Agreement proves no digit right, so it claims nothing.
             VerifyColumnTells(fixture, k, QString());
-            QCOMPARE(led->currentColor(), QColor(0x00FF00));
+            QCOMPARE(led->currentColor(), LedIndicator::Lime);
         }
     }
 }
