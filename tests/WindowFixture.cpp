@@ -1,9 +1,9 @@
 #include "WindowFixture.h"
 
+#include "TestFiles.h"
 #include "WorkerSlot.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,15 +60,12 @@ QString WindowFixture::settingsFile() const
     return QDir(m_settingsDir.path()).filePath(QStringLiteral("Nolvak.cfg"));
 }
 
-void WindowFixture::writeSettings(const QByteArray &content) const
+bool WindowFixture::writeSettings(const QByteArray &content) const
 {
-    QFile file(settingsFile());
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
+    return WriteFile(settingsFile(), content);
 }
 
 QByteArray WindowFixture::readSettings() const
 {
-    QFile file(settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFile(settingsFile());
 }

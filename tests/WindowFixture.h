@@ -27,7 +27,7 @@ public:
     void letWorkersEnd();
 
     QString settingsFile() const;
-    void writeSettings(const QByteArray &content) const;
+    bool writeSettings(const QByteArray &content) const;
     QByteArray readSettings() const;
 
     template <typename Widget> Widget *child(const QString &name) const

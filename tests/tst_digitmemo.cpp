@@ -1,4 +1,5 @@
 #include "DigitMemo.h"
+#include "MillionDigits.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -9,19 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-// What the largest run keeps: "3." and 1,048,576 decimals. Any digits do for layout.
-QString millionDigits()
-{
-    QString text = QStringLiteral("3.");
-    text.reserve(1'048'578);
-    quint32 state = 12345;
-    for (int i = 0; i < 1'048'576; ++i) {
-        state = state * 1'103'515'245u + 12'345u;
-        text.append(QChar(u'0' + (state >> 16) % 10));
-    }
-    return text;
-}
 
 QAccessibleTextInterface *textInterface(DigitMemo &memo)
 {
@@ -71,7 +59,7 @@ void TestDigitMemo::showMemo()
 void TestDigitMemo::millionDigitsRoundTripAndCopy()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCOMPARE(m_memo->toPlainText(), digits);
     QVERIFY(m_memo->selectedText().isEmpty());
@@ -86,7 +74,7 @@ void TestDigitMemo::millionDigitsRoundTripAndCopy()
 void TestDigitMemo::rowsFillTheWidthAndKeepTheText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("million digits") << millionDigits();
+    QTest::newRow("million digits") << MillionDigits();
     QTest::newRow("short") << QStringLiteral("3.14");
     QTest::newRow("empty") << QString();
     QTest::newRow("words") << QStringLiteral(
@@ -167,7 +155,7 @@ void TestDigitMemo::scrollBarOnlyWhenTextIsLonger_data()
     QTest::newRow("one row") << QStringLiteral("3.14") << false;
     QTest::newRow("ten rows") << QStringLiteral("1\n").repeated(9) << false;
     QTest::newRow("hundred rows") << QStringLiteral("1\n").repeated(99) << true;
-    QTest::newRow("million digits") << millionDigits() << true;
+    QTest::newRow("million digits") << MillionDigits() << true;
 }
 
 void TestDigitMemo::scrollBarOnlyWhenTextIsLonger()
@@ -190,7 +178,7 @@ void TestDigitMemo::scrollBarOnlyWhenTextIsLonger()
 void TestDigitMemo::mouseSelection()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
     QAccessibleTextInterface *iface = textInterface(*m_memo);
@@ -217,7 +205,7 @@ void TestDigitMemo::mouseSelection()
 void TestDigitMemo::keyboardScrollsAndLeavesEnter()
 {
     showMemo();
-    m_memo->setPlainText(millionDigits());
+    m_memo->setPlainText(MillionDigits());
     QCoreApplication::processEvents();
     QScrollBar *bar = m_memo->verticalScrollBar();
     QVERIFY(bar->maximum() > 10'000);
@@ -291,7 +279,7 @@ void TestDigitMemo::selectionShownWithoutFocusOnlyWhenNotHidden()
 void TestDigitMemo::accessibleAsReadOnlyTextBox()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
 
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(m_memo.get());
@@ -318,7 +306,7 @@ void TestDigitMemo::accessibleAsReadOnlyTextBox()
 void TestDigitMemo::clearEmptiesTextAndSelection()
 {
     showMemo();
-    m_memo->setPlainText(millionDigits());
+    m_memo->setPlainText(MillionDigits());
     m_memo->selectAll();
     QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ControlModifier);
     m_memo->clear();

@@ -1,4 +1,5 @@
 #include "FormStorage.h"
+#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -10,24 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(qEnvironmentVariable("NOLVAK_TEST_DATA") + QStringLiteral("/settings/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QByteArray settingsFile(const QByteArray &version, const QByteArray &edit1,
                         const QByteArray &comboBox2, const QByteArray &pisets)
@@ -105,7 +88,7 @@ private slots:
 
 void TestSettings::initTestCase()
 {
-    QVERIFY2(!fixture(QStringLiteral("foreign.cfg")).isEmpty(),
+    QVERIFY2(!ReadTestData(QStringLiteral("settings/foreign.cfg")).isEmpty(),
              "NOLVAK_TEST_DATA must name tests/data");
 }
 
@@ -154,13 +137,13 @@ void TestSettings::restoreAndSave_data()
                                      << settingsFile("16384", "0", "1");
 
     // Only the missing key is added, after the section's last key line; foreign bytes survive.
-    const QByteArray foreign = fixture(QStringLiteral("foreign.cfg"));
+    const QByteArray foreign = ReadTestData(QStringLiteral("settings/foreign.cfg"));
     QTest::newRow("other sections and keys kept in order")
         << foreign << 131072 << 0 << 0
         << QByteArray(foreign).replace("ComboBox2_ItemIndex=0\r\n",
                                        "ComboBox2_ItemIndex=0\r\nPisets_ItemIndex=0\r\n");
     QTest::newRow("LF-only line ends, no final line end")
-        << fixture(QStringLiteral("lf-only.cfg")) << 262144 << 2 << 5
+        << ReadTestData(QStringLiteral("settings/lf-only.cfg")) << 262144 << 2 << 5
         << settingsFile("262144", "2", "5");
     QTest::newRow("lines ended by CR alone")
         << QByteArray("[TMainPI]\redit1_Value=65536\rComboBox2_ItemIndex=0\r\rPisets_ItemIndex=3")
@@ -168,7 +151,7 @@ void TestSettings::restoreAndSave_data()
         << QByteArray("[TMainPI]\r\nedit1_Value=65536\r\nComboBox2_ItemIndex=0\r\n\r\n"
                       "Pisets_ItemIndex=3\r\nFormVersion=0\r\n");
     // Editors on other systems begin UTF-8 files with a byte order mark; it stays.
-    const QByteArray bom = fixture(QStringLiteral("bom.cfg"));
+    const QByteArray bom = ReadTestData(QStringLiteral("settings/bom.cfg"));
     QTest::newRow("byte order mark") << bom << 65536 << 2 << 3 << bom;
     QTest::newRow("byte order mark, key missing")
         << QByteArray("\xef\xbb\xbf[tmainpi]\r\nedit1_Value=16384\r\n") << 16384 << 1 << 0
@@ -200,7 +183,7 @@ void TestSettings::restoreAndSave()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
     if (!content.isEmpty())
-        QVERIFY(writeFile(path, content));
+        QVERIFY(WriteFile(path, content));
 
     FormStorage storage(path);
     const StoredControls restored = storage.RestoreSettings(StoredControls{});
@@ -211,13 +194,13 @@ void TestSettings::restoreAndSave()
 
     const StoredControls onClose = asWindowShows(restored);
     QVERIFY(storage.SaveSettings(onClose));
-    QCOMPARE(readFile(path), saved);
+    QCOMPARE(ReadFile(path), saved);
 
     // What was written reads back as what was saved, and saving it again changes no byte.
     FormStorage nextStart(path);
     QVERIFY(nextStart.RestoreSettings(StoredControls{}) == onClose);
     QVERIFY(nextStart.SaveSettings(onClose));
-    QCOMPARE(readFile(path), saved);
+    QCOMPARE(ReadFile(path), saved);
 }
 
 void TestSettings::flagsAndSaveBeforeRestore()
@@ -279,8 +262,8 @@ void TestSettings::writeFailingMidwayKeepsOldFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    const QByteArray old = fixture(QStringLiteral("foreign.cfg"));
-    QVERIFY(writeFile(path, old));
+    const QByteArray old = ReadTestData(QStringLiteral("settings/foreign.cfg"));
+    QVERIFY(WriteFile(path, old));
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
 
@@ -295,13 +278,13 @@ void TestSettings::writeFailingMidwayKeepsOldFile()
 
     QVERIFY(!savedUnderLimit);
     QVERIFY(!storage.saved());
-    QCOMPARE(readFile(path), old);
+    QCOMPARE(ReadFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Nolvak.cfg")});
 
     QVERIFY(storage.SaveSettings(StoredControls{}));
     QVERIFY(storage.saved());
-    QVERIFY(readFile(path) != old);
+    QVERIFY(ReadFile(path) != old);
 }
 
 void TestSettings::saveKeepsMode_data()
@@ -319,15 +302,15 @@ void TestSettings::saveKeepsMode()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    const QByteArray old = fixture(QStringLiteral("lf-only.cfg"));
-    QVERIFY(writeFile(path, old));
+    const QByteArray old = ReadTestData(QStringLiteral("settings/lf-only.cfg"));
+    QVERIFY(WriteFile(path, old));
     QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
 
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
     const bool writable = geteuid() == 0 || (mode & S_IWUSR) != 0;
     QCOMPARE(storage.SaveSettings(StoredControls{}), writable);
-    QCOMPARE(readFile(path), writable ? settingsFile("8192", "1", "0") : old);
+    QCOMPARE(ReadFile(path), writable ? settingsFile("8192", "1", "0") : old);
     QCOMPARE(StatusOf(path).st_mode & 07777, mode);
 }
 
@@ -341,7 +324,7 @@ void TestSettings::saveAsRootKeepsOtherOwner()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    QVERIFY(writeFile(path, fixture(QStringLiteral("foreign.cfg"))));
+    QVERIFY(WriteFile(path, ReadTestData(QStringLiteral("settings/foreign.cfg"))));
     const QByteArray name = QFile::encodeName(path);
     QCOMPARE(chown(name.constData(), Nobody, Nobody), 0);
     QCOMPARE(chmod(name.constData(), 0640), 0);
@@ -349,7 +332,7 @@ void TestSettings::saveAsRootKeepsOtherOwner()
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
     QVERIFY(storage.SaveSettings(StoredControls{16384, 2, 1}));
-    QVERIFY(readFile(path).contains("edit1_Value=16384\r\n"));
+    QVERIFY(ReadFile(path).contains("edit1_Value=16384\r\n"));
     const struct stat status = StatusOf(path);
     QCOMPARE(status.st_uid, Nobody);
     QCOMPARE(status.st_gid, gid_t(Nobody));
@@ -374,8 +357,8 @@ void TestSettings::folderWithoutWriteAccess()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
     // Longer than what is saved, so that a write in place must also cut the file short.
-    const QByteArray old = fixture(QStringLiteral("foreign.cfg"));
-    QVERIFY(writeFile(path, old));
+    const QByteArray old = ReadTestData(QStringLiteral("settings/foreign.cfg"));
+    QVERIFY(WriteFile(path, old));
     const QByteArray folderName = QFile::encodeName(dir.path());
     const QByteArray name = QFile::encodeName(path);
     if (geteuid() == 0) {
@@ -403,7 +386,7 @@ void TestSettings::folderWithoutWriteAccess()
                                     .replace("edit1_Value=131072", "edit1_Value=16384")
                                     .replace("ComboBox2_ItemIndex=0\r\n",
                                              "ComboBox2_ItemIndex=2\r\nPisets_ItemIndex=1\r\n");
-    QCOMPARE(readFile(path), saved ? expected : old);
+    QCOMPARE(ReadFile(path), saved ? expected : old);
     QCOMPARE(StatusOf(path).st_ino, inode);
     QCOMPARE(StatusOf(path).st_mode & 07777, fileMode);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
