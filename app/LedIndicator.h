@@ -17,8 +17,6 @@ public:
 
     QColor colorOn() const { return m_colorOn; }
     void setColorOn(const QColor &color);
-    QColor colorOff() const { return m_colorOff; }
-    void setColorOff(const QColor &color);
 
     bool status() const { return m_status; }
     void setStatus(bool on);
@@ -26,7 +24,6 @@ public:
     bool active() const { return m_blinkTimer.isActive(); }
     void setActive(bool active);
 
-    int interval() const { return m_blinkTimer.interval(); }
     void setInterval(int ms);
 
     QColor currentColor() const { return m_status ? m_colorOn : m_colorOff; }
