@@ -32,13 +32,6 @@ void LedIndicator::setColorOn(const QColor &color)
         repaint();
 }
 
-void LedIndicator::setColorOff(const QColor &color)
-{
-    m_colorOff = color;
-    if (!m_status)
-        repaint();
-}
-
 void LedIndicator::setStatus(bool on)
 {
     m_status = on;

@@ -10,12 +10,13 @@ class LedIndicator : public QWidget
     Q_OBJECT
 
 public:
+    // The on-colour a lamp is built with, and the window's for the columns in use.
+    static inline const QColor Lime{0x00, 0xFF, 0x00};
+
     explicit LedIndicator(QWidget *parent = nullptr);
 
     QColor colorOn() const { return m_colorOn; }
     void setColorOn(const QColor &color);
-    QColor colorOff() const { return m_colorOff; }
-    void setColorOff(const QColor &color);
 
     bool status() const { return m_status; }
     void setStatus(bool on);
@@ -23,7 +24,6 @@ public:
     bool active() const { return m_blinkTimer.isActive(); }
     void setActive(bool active);
 
-    int interval() const { return m_blinkTimer.interval(); }
     void setInterval(int ms);
 
     QColor currentColor() const { return m_status ? m_colorOn : m_colorOff; }
@@ -39,7 +39,7 @@ private:
     void blink();
     void describe();
 
-    QColor m_colorOn{0x00, 0xFF, 0x00};
+    QColor m_colorOn{Lime};
     QColor m_colorOff{0xFF, 0x00, 0x00};
     bool m_status{true};
     QTimer m_blinkTimer{};

@@ -14,15 +14,13 @@
 
 namespace {
 
-const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 constexpr int ColumnPitch = 152;
 constexpr std::array BlinkIntervals = {511, 523, 500, 508};
 
 } // namespace
 
-ResultColumn::ResultColumn(int slot, QWidget &window, double &elapsedMs)
-    : QObject(&window), m_elapsedMs(elapsedMs)
+ResultColumn::ResultColumn(int slot, QWidget &window) : QObject(&window)
 {
     const int left = (slot - 1) * ColumnPitch;
     const QString number = QString::number(slot);
@@ -72,7 +70,7 @@ void ResultColumn::setInUse(bool inUse)
     m_result->setEnabled(inUse);
     m_memo->setEnabled(inUse);
     m_caption->setEnabled(inUse);
-    m_led->setColorOn(inUse ? Lime : Grey);
+    m_led->setColorOn(inUse ? LedIndicator::Lime : Grey);
 }
 
 void ResultColumn::cancelRun()
@@ -112,9 +110,9 @@ void ResultColumn::showVerdict(const ResultVerdict &verdict)
         m_led->setStatus(false);
 }
 
-WorkerResult ResultColumn::workerResult() const
+ReportedWorker ResultColumn::reportedWorker() const
 {
-    return {m_failure, m_elapsedMs, m_resultCrc.value_or(0), m_verdict};
+    return {m_failure, m_slot->elapsedMs(), m_resultCrc.value_or(0), m_verdict};
 }
 
 void ResultColumn::offerAction(QAction &action)
@@ -171,9 +169,8 @@ void ResultColumn::runFails(const QString &label)
     setToolTips(QString());
 }
 
-void ResultColumn::runEnds(double elapsedMs)
+void ResultColumn::runEnds()
 {
-    m_elapsedMs = elapsedMs;
     m_led->setActive(false);
     m_led->setStatus(true);
     m_runUnderWay = false;

@@ -23,9 +23,8 @@ class ResultColumn : public QObject, private SlotDisplay
     Q_OBJECT
 
 public:
-    // Places the controls of slot `slot` (1 to 4) on window. elapsedMs receives the milliseconds
-    // of the slot's finished and cancelled runs.
-    ResultColumn(int slot, QWidget &window, double &elapsedMs);
+    // Places the controls of slot `slot` (1 to 4) on window.
+    ResultColumn(int slot, QWidget &window);
 
     WorkerSlot &slot() const { return *m_slot; }
     DigitMemo *memo() const { return m_memo; }
@@ -53,7 +52,7 @@ public:
     // off-colour.
     void showVerdict(const ResultVerdict &verdict);
     // The finished or failed run the column shows, for a report.
-    WorkerResult workerResult() const;
+    ReportedWorker reportedWorker() const;
     // Offers action in the context menus of the memo and the result label.
     void offerAction(QAction &action);
 
@@ -68,10 +67,9 @@ private:
     // SlotDisplay: what the slot's worker shows, applied on the UI thread.
     void runBegins() override;
     void showResult(const QString &digits, const QString &label, quint32 crc) override;
-    void runEnds(double elapsedMs) override;
+    void runEnds() override;
     void runFails(const QString &label) override;
 
-    double &m_elapsedMs;
     LedIndicator *m_led = nullptr;
     QLabel *m_caption = nullptr;
     DigitMemo *m_memo = nullptr;

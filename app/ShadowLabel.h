@@ -16,9 +16,7 @@ public:
     // ShadowLabel pointer.
     void setText(const QString &text);
 
-    QColor shadowColor() const { return m_shadowColor; }
     void setShadowColor(const QColor &color);
-    int shadowSize() const { return m_shadowSize; }
     void setShadowSize(int size);
 
     QSize sizeHint() const override;

@@ -97,7 +97,6 @@ TMainPI::~TMainPI()
 {
     if (!FormStorage1.saved())
         SaveSettings();
-    stopWorkers();
 }
 
 void TMainPI::buildControls()
@@ -171,7 +170,7 @@ void TMainPI::buildColumns()
 {
     QWidget *previousInTabOrder = Pisets;
     for (int k = 0; k < 4; ++k) {
-        m_columns[k] = new ResultColumn(k + 1, *this, WorkerElapsedMs[k]);
+        m_columns[k] = new ResultColumn(k + 1, *this);
         setTabOrder(previousInTabOrder, m_columns[k]->memo());
         previousInTabOrder = m_columns[k]->memo();
     }
@@ -299,8 +298,8 @@ void TMainPI::ResetDisplay()
         column->showPlaceholder();
     for (ResultColumn *column : m_columns)
         column->clearMemo();
-    WorkerDone.fill(false);
-    WorkerFailed.fill(false);
+    for (ResultColumn *column : m_columns)
+        column->slot().forgetEndedRun();
     m_copyResult.setEnabled(false);
     repaint();
 }
@@ -315,8 +314,7 @@ void TMainPI::SetRunning(bool running)
 
 bool TMainPI::ShowSummary()
 {
-    const auto summary =
-        SummarizeRun(ComboBox1->currentIndex(), WorkerDone, WorkerFailed, WorkerElapsedMs);
+    const auto summary = runSummary();
     if (!summary)
         return false;
     if (summary->allStartedDone)
@@ -435,10 +433,8 @@ void TMainPI::startSlot(ResultColumn &column)
 void TMainPI::completeRun(int index)
 {
     // A cancelled run sets no flag and brings no summary.
-    if (m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Cancelled)
+    if (!m_columns[index]->slot().isDone())
         return;
-    WorkerDone[index] = true;
-    WorkerFailed[index] = m_columns[index]->slot().endedRun() == WorkerSlot::RunEnd::Failed;
     const bool runOver = ShowSummary();
     checkResult(index, runOver);
     if (runOver) {
@@ -505,6 +501,31 @@ QString TMainPI::statusPanelText(int panel) const
     return m_statusPanels.at(panel)->text();
 }
 
+std::optional<RunSummary> TMainPI::runSummary() const
+{
+    return SummarizeRun(ComboBox1->currentIndex(), WorkerDone(), fromSlots(&WorkerSlot::hasFailed),
+                        WorkerElapsedMs());
+}
+
+std::array<bool, 4> TMainPI::WorkerDone() const
+{
+    return fromSlots(&WorkerSlot::isDone);
+}
+
+std::array<double, 4> TMainPI::WorkerElapsedMs() const
+{
+    return fromSlots(&WorkerSlot::elapsedMs);
+}
+
+template <typename Value>
+std::array<Value, 4> TMainPI::fromSlots(Value (WorkerSlot::*read)() const) const
+{
+    std::array<Value, 4> values{};
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = (m_columns[k]->slot().*read)();
+    return values;
+}
+
 WorkerSlot &TMainPI::workerSlot(int slot) const
 {
     return m_columns.at(slot - 1)->slot();
@@ -533,8 +554,8 @@ void TMainPI::copyResult()
                         {},
                         std::nullopt};
     for (int k = 0; k < WorkersOfEntry(entry); ++k)
-        report.workers.push_back(m_columns[k]->workerResult());
-    if (const auto summary = SummarizeRun(entry, WorkerDone, WorkerFailed, WorkerElapsedMs))
+        report.workers.push_back(m_columns[k]->reportedWorker());
+    if (const auto summary = runSummary())
         report.mean = summary->text;
     QGuiApplication::clipboard()->setText(ResultReportText(report));
 }

@@ -2,6 +2,7 @@
 
 #include "FormStorage.h"
 #include "LauncherEntry.h"
+#include "RunSummary.h"
 #include "WindowServices.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class BevelLine;
 class QComboBox;
@@ -47,20 +49,14 @@ public:
     void PisetsChange();
     void Label10DblClick();
 
-    // The completion notices of the four worker slots.
-    void IdThreadComponent1Terminate();
-    void IdThreadComponent2Terminate();
-    void IdThreadComponent3Terminate();
-    void IdThreadComponent4Terminate();
-
     QString programTitle() const { return m_programTitle; }
     QString statusPanelText(int panel) const;
     WorkerSlot &workerSlot(int slot) const;
 
-    // The shared state of the runs, indexed by slot - 1.
-    std::array<bool, 4> WorkerDone{};
-    std::array<bool, 4> WorkerFailed{}; // set with WorkerDone for a failed run
-    std::array<double, 4> WorkerElapsedMs{};
+    // What the run summary reads of the slots, indexed by slot - 1: their completion flags and
+    // the milliseconds of their latest completed runs.
+    std::array<bool, 4> WorkerDone() const;
+    std::array<double, 4> WorkerElapsedMs() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,6 +70,11 @@ private:
     void wireEvents();
     void FormCreate();
     void FormShow();
+    // The completion notices of the four worker slots.
+    void IdThreadComponent1Terminate();
+    void IdThreadComponent2Terminate();
+    void IdThreadComponent3Terminate();
+    void IdThreadComponent4Terminate();
     void startSlot(ResultColumn &column);
     void completeRun(int index);
     void checkResult(int index, bool runOver);
@@ -81,8 +82,12 @@ private:
     void showProgress();
     void endProgress();
     void setStatusPanelText(int panel, const QString &text);
+    // Cancels every run and waits for the workers to end; the close path.
     void stopWorkers();
     void copyResult();
+    std::optional<RunSummary> runSummary() const;
+    template <typename Value>
+    std::array<Value, 4> fromSlots(Value (WorkerSlot::*read)() const) const;
     StoredControls storedControls() const;
     void RestoreSettings();
     void SaveSettings();

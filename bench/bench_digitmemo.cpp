@@ -1,4 +1,5 @@
 #include "DigitMemo.h"
+#include "MillionDigits.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -10,24 +11,11 @@
 
 namespace {
 
-// What the largest run keeps: "3." and 1,048,576 decimals. Any digits do for layout.
-QString millionDigits()
-{
-    QString text = QStringLiteral("3.");
-    text.reserve(1'048'578);
-    quint32 state = 12345;
-    for (int i = 0; i < 1'048'576; ++i) {
-        state = state * 1'103'515'245u + 12'345u;
-        text.append(QChar(u'0' + (state >> 16) % 10));
-    }
-    return text;
-}
-
 // The UI thread's share of a finished 1M run: the shown, empty memo takes the kept text, settles
 // its scroll bar and paints for the first time.
 void BM_ShowMillionDigits(benchmark::State &state)
 {
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     DigitMemo memo;
     memo.resize(145, 292);
     memo.show();

@@ -1,5 +1,5 @@
-#include "CacheLineAllocator.h"
 #include "PiEngine.h"
+#include "RemainderArray.h"
 #include "SpigotKernels.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::int32_t MillionDigits = 1'048'576;
-constexpr double MillionDigitCells = (MillionDigits + 1.0) * (10 * MillionDigits / 3);
+constexpr double MillionDigitCells =
+    (MillionDigits + 1.0) * RemainderArray::CountFor(MillionDigits);
 
 // The time a thread spent on the processor. Other programs' load on a shared machine does not
 // inflate it, where it inflates the wall clock; on an idle machine the two agree.
@@ -52,13 +53,7 @@ struct Rate
 class WorkerArray
 {
 public:
-    explicit WorkerArray(std::int32_t n)
-        : Count(10 * n / 3), Store(static_cast<std::size_t>(SpigotKernels::PadBelow) + Count + 1 +
-                                       SpigotKernels::PadAbove,
-                                   0)
-    {
-        std::fill(Cells() + 1, Cells() + Count + 1, 2);
-    }
+    explicit WorkerArray(std::int32_t n) : m_remainders(RemainderArray::CountFor(n)) {}
 
     // Runs whole groups until at least `passes` passes are done; returns the cell updates.
     double Run(SpigotKernel kernel, std::int64_t passes)
@@ -66,20 +61,19 @@ public:
         std::array<std::uint8_t, SpigotKernels::MaxGroupPasses> digits{};
         std::int64_t done = 0;
         while (done < passes) {
-            done += SpigotKernels::RunGroup(
-                kernel, Cells(), Count, std::numeric_limits<std::int64_t>::max(), digits.data());
+            done +=
+                SpigotKernels::RunGroup(kernel, m_remainders.cells(), count(),
+                                        std::numeric_limits<std::int64_t>::max(), digits.data());
             benchmark::DoNotOptimize(digits.data());
             benchmark::ClobberMemory();
         }
-        return static_cast<double>(done) * Count;
+        return static_cast<double>(done) * count();
     }
 
-    std::int32_t Count = 0;
+    std::int32_t count() const { return m_remainders.count(); }
 
 private:
-    std::uint32_t *Cells() { return Store.data() + SpigotKernels::PadBelow; }
-
-    std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> Store;
+    RemainderArray m_remainders;
 };
 
 // Every worker runs `passes` passes on a thread of its own, all starting together; the rate is
@@ -112,7 +106,7 @@ Rate RunAtOnce(std::vector<WorkerArray> &workers, SpigotKernel kernel, std::int6
 std::int64_t PassesFor(std::vector<WorkerArray> &workers, SpigotKernel kernel, double seconds)
 {
     const Rate warm = RunAtOnce(workers, kernel, 1);
-    const double perPass = warm.CpuNsPerCell * 1e-9 * workers.front().Count;
+    const double perPass = warm.CpuNsPerCell * 1e-9 * workers.front().count();
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(seconds / perPass));
 }
 
@@ -130,7 +124,7 @@ void BM_Passes(benchmark::State &state, SpigotKernel kernel, std::int32_t n, int
     for (auto _ : state) {
         const Rate rate = RunAtOnce(workers, kernel, passes);
         state.SetIterationTime(rate.CpuNsPerCell * 1e-9 * static_cast<double>(passes) *
-                               workers.front().Count);
+                               workers.front().count());
         sum.CpuNsPerCell += rate.CpuNsPerCell;
         sum.WallNsPerCell += rate.WallNsPerCell;
     }
@@ -174,7 +168,7 @@ void BM_ComputePi(benchmark::State &state, SpigotKernel kernel, std::int32_t n, 
         for (const double c : cpu)
             cpuSeconds += c / static_cast<double>(cpu.size());
     }
-    const double cellsPerRun = (n + 1.0) * (10 * n / 3);
+    const double cellsPerRun = (n + 1.0) * RemainderArray::CountFor(n);
     state.counters["ns_per_cell"] =
         cpuSeconds * 1e9 / (cellsPerRun * static_cast<double>(state.iterations()));
 }

@@ -84,7 +84,7 @@ void Benchmark::workerEnded(std::size_t index)
     WorkerResult &result = m_round.workers[index];
     result.worker = static_cast<int>(index) + 1;
     result.cpu = m_plan.workerCpus[index];
-    switch (worker.slot().endedRun()) {
+    switch (*worker.slot().endedRun()) {
     case WorkerSlot::RunEnd::Completed:
         result.outcome = WorkerResult::Outcome::Finished;
         result.elapsedMs = worker.elapsedMs();

@@ -15,15 +15,14 @@ public:
     const WorkerSlot &slot() const { return m_slot; }
     // The latest run's CRC-32 and milliseconds, once its result has arrived.
     std::optional<quint32> crc() const { return m_crc; }
-    double elapsedMs() const { return m_elapsedMs; }
+    double elapsedMs() const { return m_slot.elapsedMs(); }
 
 private:
     void runBegins() override { m_crc.reset(); }
     void showResult(const QString &, const QString &, quint32 crc) override { m_crc = crc; }
-    void runEnds(double elapsedMs) override { m_elapsedMs = elapsedMs; }
+    void runEnds() override {}
     void runFails(const QString &) override {}
 
     std::optional<quint32> m_crc;
-    double m_elapsedMs = 0;
     WorkerSlot m_slot; // last, so that its destructor still finds the members above
 };

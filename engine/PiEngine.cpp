@@ -1,9 +1,9 @@
 #include "PiEngine.h"
 
-#include <algorithm>
+#include "RemainderArray.h"
+
 #include <array>
 #include <stdexcept>
-#include <vector>
 
 PiEngine::PiEngine(SpigotKernel kernel) : Kernel(kernel)
 {
@@ -17,13 +17,9 @@ void PiEngine::ComputePi(std::int32_t n, std::string &result)
         throw std::out_of_range("digit count outside the range the spigot computes exactly");
 
     PassesDone.store(0, std::memory_order_relaxed);
-    const std::int32_t count = 10 * n / 3;
-    // Cells 1 to count start at 2; the zero padding around them lets the kernels' pipelines run
-    // past both ends.
-    std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> store(
-        static_cast<std::size_t>(SpigotKernels::PadBelow) + count + 1 + SpigotKernels::PadAbove, 0);
-    std::uint32_t *const cells = store.data() + SpigotKernels::PadBelow;
-    std::fill(cells + 1, cells + count + 1, 2);
+    const std::int32_t count = RemainderArray::CountFor(n);
+    RemainderArray remainders(count);
+    std::uint32_t *const cells = remainders.cells();
     std::uint32_t predigit = 0;
     std::uint32_t heldNines = 0;
     InitDigits(count);

@@ -1,38 +1,39 @@
 #include "ResultCheck.h"
 
 #include "Crc32.h"
+#include "RunParameters.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
-#include <utility>
 
 namespace {
 
-// The offered counts, 8192 · 2^i. Each gives pi cut after n decimals, so each entry is the CRC-32
-// of pi's first n decimals behind "3.", which an independent pi confirms (tests/tst_resultcheck).
-// At 262,144 the last decimal is a nine the engine still held when the passes ended and wrote
-// as 9 without a later pass to carry into it; there it happens to be pi's own digit.
-constexpr std::array<std::pair<std::int32_t, quint32>, 8> KnownResults = {{
-    {8'192, 2'940'059'114u},
-    {16'384, 324'888'618u},
-    {32'768, 3'646'875'562u},
-    {65'536, 2'066'358'276u},
-    {131'072, 145'593'514u},
-    {262'144, 1'092'013'106u},
-    {524'288, 2'896'586'667u},
-    {1'048'576, 1'725'989'308u},
-}};
+// The CRC-32 of each offered count's kept text, in the order of OfferedDigitCounts. Each is the
+// CRC-32 of pi's first n decimals behind "3.", which an independent pi confirms
+// (tests/tst_resultcheck). At 262,144 the last decimal is a nine the engine still held when the
+// passes ended and wrote as 9 without a later pass to carry into it; there it happens to be pi's
+// own digit.
+constexpr std::array<quint32, OfferedDigitCounts.size()> KnownCrcs = {
+    2'940'059'114u, // 8,192
+    324'888'618u,   // 16,384
+    3'646'875'562u, // 32,768
+    2'066'358'276u, // 65,536
+    145'593'514u,   // 131,072
+    1'092'013'106u, // 262,144
+    2'896'586'667u, // 524,288
+    1'725'989'308u, // 1,048,576
+};
 
 } // namespace
 
 std::optional<quint32> KnownCrc32(std::int32_t digitCount)
 {
-    const auto known = std::find_if(KnownResults.begin(), KnownResults.end(),
-                                    [&](const auto &entry) { return entry.first == digitCount; });
-    if (known == KnownResults.end())
+    const auto offered =
+        std::find(OfferedDigitCounts.begin(), OfferedDigitCounts.end(), digitCount);
+    if (offered == OfferedDigitCounts.end())
         return std::nullopt;
-    return known->second;
+    return KnownCrcs[static_cast<std::size_t>(offered - OfferedDigitCounts.begin())];
 }
 
 ResultVerdict CheckAgainstKnown(std::int32_t digitCount, quint32 crc)

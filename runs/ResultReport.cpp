@@ -13,7 +13,7 @@ QString ResultReportText(const ResultReport &report, const QLocale &locale)
           << QStringLiteral("Prozesse: %1").arg(report.workers.size())
           << QStringLiteral("Rechenkern: ") + report.kernel;
     for (std::size_t k = 0; k < report.workers.size(); ++k) {
-        const WorkerResult &worker = report.workers[k];
+        const ReportedWorker &worker = report.workers[k];
         QString line = QStringLiteral("Prozess %1: ").arg(k + 1);
         if (worker.failure) {
             line += *worker.failure;

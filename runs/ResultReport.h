@@ -8,7 +8,7 @@
 #include <vector>
 
 // One worker's part of a finished run.
-struct WorkerResult
+struct ReportedWorker
 {
     std::optional<QString> failure; // what the column tells of a failed run; then nothing else
     double elapsedMs = 0;
@@ -23,7 +23,7 @@ struct ResultReport
     QStringList facts;  // the banner's lines, blanks around them left out
     int digitCount = 0; // n
     QString kernel;     // the engine's kernel
-    std::vector<WorkerResult> workers;
+    std::vector<ReportedWorker> workers;
     std::optional<QString> mean; // the run summary; none when every worker failed
 };
 

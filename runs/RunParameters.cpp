@@ -1,7 +1,5 @@
 #include "RunParameters.h"
 
-#include "DigitCount.h"
-
 QStringList DigitCountEntries()
 {
     return {QStringLiteral("     8K Stellen"), QStringLiteral("   16K Stellen"),
@@ -12,9 +10,9 @@ QStringList DigitCountEntries()
 
 std::optional<std::int32_t> DigitCountOfEntry(int index)
 {
-    if (index < 0 || index >= DigitCountEntries().size())
+    if (index < 0 || static_cast<std::size_t>(index) >= OfferedDigitCounts.size())
         return std::nullopt;
-    return DefaultDigitCount << index;
+    return OfferedDigitCounts[static_cast<std::size_t>(index)];
 }
 
 QStringList PriorityEntries()

@@ -2,12 +2,23 @@
 
 #include "ThreadPriority.h"
 
+#include "DigitCount.h"
+
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
-// The entries of the digit-count selector, entry i standing for 8192 · 2^i decimals.
+// The counts the digit-count selector offers: entry i stands for 8192 · 2^i decimals.
+inline constexpr std::array<std::int32_t, 8> OfferedDigitCounts = [] {
+    std::array<std::int32_t, 8> counts{};
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = DefaultDigitCount << i;
+    return counts;
+}();
+
+// The entries of the digit-count selector, one for each offered count.
 QStringList DigitCountEntries();
 std::optional<std::int32_t> DigitCountOfEntry(int index);
 

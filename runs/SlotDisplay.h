@@ -15,8 +15,8 @@ public:
     virtual void runBegins() = 0;
     // The kept digits, the two-line result label and the CRC-32 of the digits that it shows.
     virtual void showResult(const QString &digits, const QString &label, quint32 crc) = 0;
-    // The timed span is over: store its milliseconds and light the LED steadily.
-    virtual void runEnds(double elapsedMs) = 0;
+    // The timed span is over, its milliseconds stored in the slot: light the LED steadily.
+    virtual void runEnds() = 0;
     // The run failed: the two-line failure label, and the LED stops blinking in its off-colour.
     virtual void runFails(const QString &label) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Crc32.h"
 #include "HandOver.h"
+#include "KeptText.h"
 #include "ResultLabel.h"
 #include "SlotDisplay.h"
 
@@ -71,9 +72,15 @@ WorkerSlot::WorkerSlot(SlotDisplay &display, SpigotKernel kernel, QObject *paren
 
 WorkerSlot::~WorkerSlot()
 {
-    m_closing = true;
-    cancelRun();
-    waitForEnd();
+    // The owner stops its workers before it goes (the window on closing): a worker still running
+    // now would report into a slot that is gone.
+    if (m_noticePending)
+        qFatal("WorkerSlot destroyed while its worker runs");
+    // Its notice handled, the worker is ending by itself.
+    if (m_thread) {
+        m_thread->wait();
+        HandOverAcquire(&m_thread);
+    }
 }
 
 void WorkerSlot::start(std::int32_t digitCount)
@@ -87,6 +94,8 @@ void WorkerSlot::start(std::int32_t digitCount)
     m_engine.PassesDone = 0;
     m_digitCount = digitCount;
     m_runClock.start();
+    m_endedRun.reset();
+    m_noticePending = true;
     m_inRunBody = true;
     m_thread.reset(QThread::create([this, run, digitCount, cpu = m_cpu, compute = m_compute] {
         runBody(run, digitCount, cpu, compute);
@@ -151,15 +160,18 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         clock.start();
         std::string digits;
         compute(m_engine, digitCount, digits);
-        digits.resize(std::min(digits.size(), static_cast<std::size_t>(digitCount) + 2));
+        const std::string_view keptDigits = KeptText(digits, digitCount);
         const double elapsedMs = static_cast<double>(clock.elapsed());
         endedOnCpu = sched_getcpu();
 
-        const QString kept = QString::fromLatin1(digits);
+        const QString kept = QString::fromLatin1(keptDigits);
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
         post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
-        post(run, [this, elapsedMs] { m_display.runEnds(elapsedMs); });
+        post(run, [this, elapsedMs] {
+            m_elapsedMs = elapsedMs;
+            m_display.runEnds();
+        });
     } catch (const std::out_of_range &) {
         failure = RunFailure::TooManyDigits;
     } catch (const std::bad_alloc &) {
@@ -176,14 +188,13 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
     m_workerTid = 0;
     m_inRunBody = false;
     postToUiThread([this, run, failure, endedOnCpu] {
-        if (!m_closing) {
-            m_endedRun = run != m_currentRun ? RunEnd::Cancelled
-                         : failure           ? RunEnd::Failed
-                                             : RunEnd::Completed;
-            m_failure = failure.value_or(RunFailure::EngineFault);
-            m_endedOnCpu = endedOnCpu;
-            emit terminated();
-        }
+        m_noticePending = false;
+        m_endedRun = run != m_currentRun ? RunEnd::Cancelled
+                     : failure           ? RunEnd::Failed
+                                         : RunEnd::Completed;
+        m_failure = failure.value_or(RunFailure::EngineFault);
+        m_endedOnCpu = endedOnCpu;
+        emit terminated();
         HandOverRelease(&m_noticeHandled);
         m_noticeHandled.release();
     });
@@ -196,7 +207,7 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
 void WorkerSlot::post(std::uint64_t run, std::function<void()> effect)
 {
     postToUiThread([this, run, effect = std::move(effect)] {
-        if (!m_closing && run == m_currentRun)
+        if (run == m_currentRun)
             effect();
     });
 }

@@ -45,8 +45,6 @@ public:
     WorkerSlot(SlotDisplay &display, SpigotKernel kernel, QObject *parent = nullptr);
     ~WorkerSlot() override;
 
-    PiEngine &engine() { return m_engine; }
-
     // Starts a worker that computes digitCount decimals. Does nothing while the current run's
     // worker is still in its run body. Otherwise first waits as waitForEndingWorker() does.
     void start(std::int32_t digitCount);
@@ -76,12 +74,21 @@ public:
     // The kernel's id of the worker thread while it is in its run body, else 0.
     pid_t workerThreadId() const { return m_workerTid.load(); }
 
-    // Valid while terminated() is handled; Completed before the first notice.
-    RunEnd endedRun() const { return m_endedRun; }
-    // Why the run failed, valid while terminated() is handled for a failed run.
+    // How the latest run ended, from its completion notice on; nothing while it is under way,
+    // before the first run and after forgetEndedRun().
+    std::optional<RunEnd> endedRun() const { return m_endedRun; }
+    // A reset of the display: the ended run no longer counts as done.
+    void forgetEndedRun() { m_endedRun.reset(); }
+    // The slot's completion flag: its latest run has ended and was not cancelled.
+    bool isDone() const { return m_endedRun && *m_endedRun != RunEnd::Cancelled; }
+    bool hasFailed() const { return m_endedRun == RunEnd::Failed; }
+    // The milliseconds of the latest run that completed uncancelled; 0 before the first, never
+    // reset.
+    double elapsedMs() const { return m_elapsedMs; }
+    // Why the run failed, valid once a failed run has ended.
     RunFailure failure() const { return m_failure; }
     // The logical CPU the worker computed on when its computation ended (the one it is pinned
-    // to, if any), valid while terminated() is handled; -1 where the kernel does not tell.
+    // to, if any), valid once its run has ended; -1 where the kernel does not tell.
     int endedOnCpu() const { return m_endedOnCpu; }
 
     // Pins the workers of later starts to one logical CPU, or lets the scheduler place them. The
@@ -92,7 +99,7 @@ public:
     void setCompute(Compute compute) { m_compute = std::move(compute); }
 
 signals:
-    // The completion notice, on the UI thread; not sent once the slot is being destroyed.
+    // The completion notice, on the UI thread.
     void terminated();
 
 protected:
@@ -118,10 +125,11 @@ private:
     std::uint64_t m_workerRun = 0;            // UI thread only: the run of the latest worker
     std::int32_t m_digitCount = 0;            // UI thread only: the latest run's n
     QElapsedTimer m_runClock{};               // UI thread only: started with the latest run
-    RunEnd m_endedRun = RunEnd::Completed;    // UI thread only
-    bool m_closing = false;                   // UI thread only: the display may be gone
+    std::optional<RunEnd> m_endedRun;         // UI thread only
+    double m_elapsedMs = 0;                   // UI thread only
+    bool m_noticePending = false;             // UI thread only: a started worker has not ended
 
-    // UI thread only: the pin of later starts, and how the run of the notice being handled ended.
+    // UI thread only: the pin of later starts, and how the latest run ended.
     std::optional<int> m_cpu;
     RunFailure m_failure = RunFailure::EngineFault;
     int m_endedOnCpu = -1;

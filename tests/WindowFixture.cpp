@@ -1,7 +1,10 @@
 #include "WindowFixture.h"
 
+#include "TestFiles.h"
+#include "WorkerSlot.h"
+
 #include <QDir>
-#include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 WindowFixture::WindowFixture(quint8 physicalCores)
@@ -27,10 +30,29 @@ TMainPI &WindowFixture::show()
     return *m_window;
 }
 
+WindowFixture::~WindowFixture()
+{
+    closeAndDestroy();
+}
+
 void WindowFixture::closeAndDestroy()
 {
+    if (!m_window)
+        return;
     m_window->close();
     m_window.reset();
+}
+
+bool WindowFixture::isRunning() const
+{
+    return child<QPushButton>(QStringLiteral("Button6"))->isEnabled();
+}
+
+void WindowFixture::letWorkersEnd()
+{
+    for (int k = 1; k <= 4; ++k)
+        m_window->workerSlot(k).waitForEnd();
+    QCoreApplication::processEvents();
 }
 
 QString WindowFixture::settingsFile() const
@@ -38,15 +60,12 @@ QString WindowFixture::settingsFile() const
     return QDir(m_settingsDir.path()).filePath(QStringLiteral("Nolvak.cfg"));
 }
 
-void WindowFixture::writeSettings(const QByteArray &content) const
+bool WindowFixture::writeSettings(const QByteArray &content) const
 {
-    QFile file(settingsFile());
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
+    return WriteFile(settingsFile(), content);
 }
 
 QByteArray WindowFixture::readSettings() const
 {
-    QFile file(settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFile(settingsFile());
 }

@@ -17,11 +17,17 @@ public:
     TMainPI &window() { return *m_window; }
     // Builds the window (creation steps) and shows it (restore and show steps).
     TMainPI &show();
-    // Closes the window and destroys it, as the program's end does.
+    // Closes the window and destroys it, as the program's end does; the destructor does it too.
     void closeAndDestroy();
+    ~WindowFixture();
+
+    // Whether the window is in its running state: STOP is enabled.
+    bool isRunning() const;
+    // Handles events until every slot's worker has ended and its queued effects are applied.
+    void letWorkersEnd();
 
     QString settingsFile() const;
-    void writeSettings(const QByteArray &content) const;
+    bool writeSettings(const QByteArray &content) const;
     QByteArray readSettings() const;
 
     template <typename Widget> Widget *child(const QString &name) const

@@ -46,13 +46,6 @@ qint64 StatusBytes(const char *field)
     return -1;
 }
 
-void WaitForAllWorkersToEnd(TMainPI &window)
-{
-    for (int k = 1; k <= 4; ++k)
-        window.workerSlot(k).waitForEnd();
-    QCoreApplication::processEvents();
-}
-
 // Lines of random bytes that hold no line end and no section header.
 QByteArray GarbageLines(qsizetype size)
 {
@@ -125,15 +118,15 @@ void TestBadInput::extremeDigitCounts()
             fixture.closeAndDestroy();
         } else {
             QTest::mouseClick(stop, Qt::LeftButton);
-            WaitForAllWorkersToEnd(window);
+            fixture.letWorkersEnd();
         }
     } else {
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return window.WorkerDone == std::array{true, true, true, true};
+                return window.WorkerDone() == std::array{true, true, true, true};
             },
             60000));
-        WaitForAllWorkersToEnd(window);
+        fixture.letWorkersEnd();
     }
     const qint64 growth = StatusBytes("VmHWM:") - before;
     qInfo("peak resident memory grew by %lld MiB", growth >> 20);
@@ -147,7 +140,7 @@ void TestBadInput::extremeDigitCounts()
         const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
         QCOMPARE(label, runnable ? Placeholder : QStringLiteral("Fehler:\r\nzu viele Stellen"));
         QVERIFY(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText().isEmpty());
-        QCOMPARE(window.WorkerDone[k - 1], !runnable);
+        QCOMPARE(window.WorkerDone()[k - 1], !runnable);
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         QVERIFY(!led->active());
         QCOMPARE(led->status(), runnable);

@@ -1,4 +1,5 @@
 #include "DigitMemo.h"
+#include "MillionDigits.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -10,19 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-// What the largest run keeps: "3." and 1,048,576 decimals. Any digits do for layout.
-QString millionDigits()
-{
-    QString text = QStringLiteral("3.");
-    text.reserve(1'048'578);
-    quint32 state = 12345;
-    for (int i = 0; i < 1'048'576; ++i) {
-        state = state * 1'103'515'245u + 12'345u;
-        text.append(QChar(u'0' + (state >> 16) % 10));
-    }
-    return text;
-}
 
 QAccessibleTextInterface *textInterface(DigitMemo &memo)
 {
@@ -76,7 +64,7 @@ void TestDigitMemo::showMemo()
 void TestDigitMemo::millionDigitsRoundTripAndCopy()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCOMPARE(m_memo->toPlainText(), digits);
     QVERIFY(m_memo->selectedText().isEmpty());
@@ -91,7 +79,7 @@ void TestDigitMemo::millionDigitsRoundTripAndCopy()
 void TestDigitMemo::rowsFillTheWidthAndKeepTheText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("million digits") << millionDigits();
+    QTest::newRow("million digits") << MillionDigits();
     QTest::newRow("short") << QStringLiteral("3.14");
     QTest::newRow("empty") << QString();
     QTest::newRow("words") << QStringLiteral(
@@ -172,7 +160,7 @@ void TestDigitMemo::scrollBarOnlyWhenTextIsLonger_data()
     QTest::newRow("one row") << QStringLiteral("3.14") << false;
     QTest::newRow("ten rows") << QStringLiteral("1\n").repeated(9) << false;
     QTest::newRow("hundred rows") << QStringLiteral("1\n").repeated(99) << true;
-    QTest::newRow("million digits") << millionDigits() << true;
+    QTest::newRow("million digits") << MillionDigits() << true;
 }
 
 void TestDigitMemo::scrollBarOnlyWhenTextIsLonger()
@@ -195,7 +183,7 @@ void TestDigitMemo::scrollBarOnlyWhenTextIsLonger()
 void TestDigitMemo::mouseSelection()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
     QAccessibleTextInterface *iface = textInterface(*m_memo);
@@ -223,7 +211,7 @@ void TestDigitMemo::mouseSelection()
 void TestDigitMemo::keyboardMovesCaretAndLeavesEnter()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
     QScrollBar *bar = m_memo->verticalScrollBar();
@@ -270,7 +258,7 @@ void TestDigitMemo::keyboardMovesCaretAndLeavesEnter()
 void TestDigitMemo::keyboardSelectsAndCopies()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
     const RowLayout::Row firstRow = m_memo->rowAt(0);
@@ -421,7 +409,7 @@ void TestDigitMemo::selectionShownWithoutFocusOnlyWhenNotHidden()
 void TestDigitMemo::accessibleAsReadOnlyTextBox()
 {
     showMemo();
-    const QString digits = millionDigits();
+    const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
 
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(m_memo.get());
@@ -448,7 +436,7 @@ void TestDigitMemo::accessibleAsReadOnlyTextBox()
 void TestDigitMemo::clearEmptiesTextAndSelection()
 {
     showMemo();
-    m_memo->setPlainText(millionDigits());
+    m_memo->setPlainText(MillionDigits());
     m_memo->selectAll();
     QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ControlModifier);
     m_memo->clear();

@@ -163,8 +163,7 @@ void TestLauncherEntry::windowShowsMeanOfItsRunsUntilStop()
         window.Button3Click();
         QTRY_VERIFY_WITH_TIMEOUT(taskBar.received.size() >= 3, 30000);
         window.Button6Click();
-        for (int k = 1; k <= 2; ++k)
-            window.workerSlot(k).waitForEnd();
+        fixture.letWorkersEnd();
         QTRY_VERIFY(!Properties(taskBar.received.last())
                          .value(QStringLiteral("progress-visible"))
                          .toBool());

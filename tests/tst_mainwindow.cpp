@@ -14,7 +14,6 @@
 namespace {
 
 const QString Placeholder = QStringLiteral("...\r\n..");
-const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 
 QString TextOf(QWidget *widget)
@@ -149,7 +148,8 @@ void TestMainWindow::resetDisplayAfterRunKeepsLeds()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone[0]);
+    QTRY_VERIFY(window.WorkerDone()[0]);
+    const double finishedMs = window.WorkerElapsedMs()[0];
     auto *led = fixture.child<LedIndicator>("JvLED1");
     QVERIFY(led->status() && !led->active());
     QVERIFY(fixture.child<DigitMemo>("Memo1")->toPlainText().startsWith("3.14159"));
@@ -158,11 +158,12 @@ void TestMainWindow::resetDisplayAfterRunKeepsLeds()
     QCOMPARE(fixture.child<DigitMemo>("Memo1")->toPlainText(), QString());
     QCOMPARE(fixture.child<QLabel>("Label1")->text(), Placeholder);
     QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
-    QVERIFY(!window.WorkerDone[0]);
+    QVERIFY(!window.WorkerDone()[0]);
     QVERIFY(led->status() && !led->active());
-    QCOMPARE(led->colorOn(), Lime);
+    QCOMPARE(led->colorOn(), LedIndicator::Lime);
     QCOMPARE(fixture.child<LedIndicator>("JvLED2")->colorOn(), Grey);
-    QVERIFY(window.WorkerElapsedMs[0] >= 0);
+    // The slot's time outlasts the reset.
+    QCOMPARE(window.WorkerElapsedMs()[0], finishedMs);
 }
 
 void TestMainWindow::setRunningIsIdempotent()
@@ -207,7 +208,7 @@ void TestMainWindow::controlsExposeTheirTextToAccessibility()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone[0]);
+    QTRY_VERIFY(window.WorkerDone()[0]);
 
     auto accessibleText = [&](const char *name) {
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(
@@ -265,7 +266,7 @@ void TestMainWindow::workerCountFollowsPhysicalCores()
               QStringLiteral("Label%1").arg(k + 4)})
             QVERIFY2(fixture.child<QWidget>(name)->isEnabled() == used, qPrintable(name));
         QCOMPARE(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->colorOn(),
-                 used ? Lime : Grey);
+                 used ? LedIndicator::Lime : Grey);
     }
 }
 
@@ -304,8 +305,7 @@ void TestMainWindow::startFillsExactlyTheColumnsInUse()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(50);
     QTest::mouseClick(fixture.child<QPushButton>("Button3"), Qt::LeftButton);
-    QTRY_VERIFY(std::all_of(window.WorkerDone.begin(), window.WorkerDone.begin() + workers,
-                            [](bool done) { return done; }));
+    QTRY_VERIFY(window.WorkerDone()[workers - 1] && !fixture.isRunning());
     QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
 
     const QString pi50 = QStringLiteral("3.14159265358979323846264338327950288419716939937510");
@@ -315,7 +315,7 @@ void TestMainWindow::startFillsExactlyTheColumnsInUse()
             fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText();
         const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
         QCOMPARE(digits, used ? pi50 : QString());
-        QCOMPARE(window.WorkerDone[k - 1], used);
+        QCOMPARE(window.WorkerDone()[k - 1], used);
         if (used) {
             QVERIFY(label.startsWith(QStringLiteral("Errechnet in ")));
             QVERIFY(label.endsWith(QStringLiteral(" sek.\r\nCrc32 : 3997017377")));

@@ -1,5 +1,7 @@
+#include "KeptText.h"
 #include "PiEngine.h"
 #include "PiReference.h"
+#include "RemainderArray.h"
 
 #include <QtTest>
 
@@ -17,11 +19,6 @@ std::string Compute(PiEngine &engine, int n)
     std::string result;
     engine.ComputePi(n, result);
     return result;
-}
-
-std::string Kept(const std::string &result, int n)
-{
-    return result.substr(0, static_cast<std::size_t>(n) + 2);
 }
 
 } // namespace
@@ -67,7 +64,7 @@ void TestPiEngine::knownTexts()
     QFETCH(int, n);
     QFETCH(QString, expected);
     PiEngine engine;
-    QCOMPARE(QString::fromStdString(Kept(Compute(engine, n), n)), expected);
+    QCOMPARE(QString::fromLatin1(KeptText(Compute(engine, n), n)), expected);
 }
 
 // Up to 100 the last place is one unit below pi's for exactly these n; 767, 1000, 2000 and 3000
@@ -80,12 +77,12 @@ void TestPiEngine::smallCountsAgainstPi()
     for (int n = 6; n <= 100; ++n) {
         const std::string pi = PiTruncated(n);
         const std::string expected = oneBelow.count(n) ? OneUnitBelow(pi) : pi;
-        QVERIFY2(Kept(Compute(engine, n), n) == expected, qPrintable(QString("n = %1").arg(n)));
+        QVERIFY2(KeptText(Compute(engine, n), n) == expected, qPrintable(QString("n = %1").arg(n)));
     }
     for (const int n : {767, 1000, 2000, 3000})
-        QVERIFY2(Kept(Compute(engine, n), n) == PiTruncated(n),
+        QVERIFY2(KeptText(Compute(engine, n), n) == PiTruncated(n),
                  qPrintable(QString("n = %1").arg(n)));
-    QVERIFY(Kept(Compute(engine, 767), 767).ends_with("999999"));
+    QVERIFY(KeptText(Compute(engine, 767), 767).ends_with("999999"));
 }
 
 void TestPiEngine::offeredCountsAgainstPi_data()
@@ -99,14 +96,14 @@ void TestPiEngine::offeredCountsAgainstPi()
 {
     QFETCH(int, n);
     PiEngine engine;
-    QVERIFY(Kept(Compute(engine, n), n) == PiTruncated(n));
+    QVERIFY(KeptText(Compute(engine, n), n) == PiTruncated(n));
 }
 
 void TestPiEngine::resultHoldsWholeBuffer()
 {
     PiEngine engine;
     const std::string result = Compute(engine, 100);
-    QCOMPARE(result.size(), std::size_t(10 * 100 / 3 + 2));
+    QCOMPARE(result.size(), std::size_t(RemainderArray::CountFor(100) + 2));
 }
 
 void TestPiEngine::stopMidRunLeavesResultAndNextRunIsNormal()
@@ -120,7 +117,7 @@ void TestPiEngine::stopMidRunLeavesResultAndNextRunIsNormal()
     QVERIFY(run.wait_for(10s) == std::future_status::ready);
     QCOMPARE(result, std::string("unchanged"));
     engine.StopFlag = false;
-    QCOMPARE(Kept(Compute(engine, 50), 50), PiTruncated(50));
+    QCOMPARE(KeptText(Compute(engine, 50), 50), PiTruncated(50));
 }
 
 void TestPiEngine::stopBeforeFirstPassWritesNothing()
@@ -131,7 +128,7 @@ void TestPiEngine::stopBeforeFirstPassWritesNothing()
     engine.ComputePi(PiEngine::MaxDigits / 8, result);
     QCOMPARE(result, std::string("unchanged"));
     engine.StopFlag = false;
-    QCOMPARE(Kept(Compute(engine, 50), 50), PiTruncated(50));
+    QCOMPARE(KeptText(Compute(engine, 50), 50), PiTruncated(50));
 }
 
 void TestPiEngine::fourInstancesAtOnceAgree()
@@ -144,7 +141,7 @@ void TestPiEngine::fourInstancesAtOnceAgree()
     for (auto &t : threads)
         t.join();
     for (const auto &r : results)
-        QVERIFY(Kept(r, 3000) == PiTruncated(3000));
+        QVERIFY(KeptText(r, 3000) == PiTruncated(3000));
 }
 
 // Read from another thread as the window reads it: a last run's count gives way to this run's,

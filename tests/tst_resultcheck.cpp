@@ -1,7 +1,9 @@
 #include "Crc32.h"
+#include "KeptText.h"
 #include "PiEngine.h"
 #include "PiReference.h"
 #include "ResultCheck.h"
+#include "RunParameters.h"
 
 #include <QtTest>
 
@@ -15,8 +17,7 @@ constexpr std::int32_t LongCount = 262'144;
 void AddOfferedCounts(bool longOnes)
 {
     QTest::addColumn<int>("n");
-    for (int i = 0; i < 8; ++i) {
-        const int n = 8192 << i;
+    for (const int n : OfferedDigitCounts) {
         if ((n >= LongCount) == longOnes)
             QTest::newRow(qPrintable(QString::number(n))) << n;
     }
@@ -28,7 +29,7 @@ void CheckOfferedCount(int n)
     std::string result;
     PiEngine engine;
     engine.ComputePi(n, result);
-    const std::string kept = result.substr(0, static_cast<std::size_t>(n) + 2);
+    const std::string_view kept = KeptText(result, n);
     QVERIFY(kept == PiTruncated(n));
     const std::optional<quint32> known = KnownCrc32(n);
     QVERIFY(known);

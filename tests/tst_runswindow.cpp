@@ -28,25 +28,12 @@ namespace {
 const QString Placeholder = QStringLiteral("...\r\n..");
 constexpr int LongRun = 1'000'000; // far longer than any test waits
 
-bool Running(const WindowFixture &fixture)
-{
-    return fixture.child<QPushButton>("Button6")->isEnabled();
-}
-
 bool AnyInRunBody(TMainPI &window)
 {
     for (int k = 1; k <= 4; ++k)
         if (window.workerSlot(k).isInRunBody())
             return true;
     return false;
-}
-
-// Handles events until every worker has ended and its queued effects have been applied.
-void LetWorkersEnd(TMainPI &window)
-{
-    for (int k = 1; k <= 4; ++k)
-        window.workerSlot(k).waitForEnd();
-    QCoreApplication::processEvents();
 }
 
 // The window as STOP leaves it, whatever the cancelled workers still had to say.
@@ -57,14 +44,14 @@ void VerifyResetIdle(WindowFixture &fixture, int workers)
         QCOMPARE(fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text(), Placeholder);
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
                  QString());
-        QVERIFY(!window.WorkerDone[k - 1]);
+        QVERIFY(!window.WorkerDone()[k - 1]);
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
-        QCOMPARE(led->colorOn(), k <= workers ? QColor(0x00FF00) : QColor(0x808080));
+        QCOMPARE(led->colorOn(), k <= workers ? LedIndicator::Lime : QColor(0x808080));
     }
     QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
     for (const char *name : {"Button3", "Pisets", "ComboBox2"})
         QVERIFY2(fixture.child<QWidget>(QString::fromLatin1(name))->isEnabled(), name);
-    QVERIFY(!Running(fixture));
+    QVERIFY(!fixture.isRunning());
 }
 
 // The four controls of a column whose tooltips, and accessible descriptions, tell of its run.
@@ -118,6 +105,27 @@ void VerifyLedsSteadyOn(const WindowFixture &fixture)
     }
 }
 
+// Holds each computation of a slot until the test lets one through; STOP ends the wait. A
+// computation let through takes at least holdMs, so that its clock shows a time of its own.
+class Gate
+{
+public:
+    WorkerSlot::Compute compute(int holdMs)
+    {
+        return [this, holdMs](PiEngine &engine, std::int32_t n, std::string &digits) {
+            while (!m_open.try_acquire_for(std::chrono::milliseconds(1)))
+                if (engine.StopFlag)
+                    return;
+            QThread::msleep(static_cast<unsigned long>(holdMs));
+            engine.ComputePi(n, digits);
+        };
+    }
+    void letOneThrough() { m_open.release(); }
+
+private:
+    std::counting_semaphore<> m_open{0};
+};
+
 } // namespace
 
 class TestRunsWindow : public QObject
@@ -157,36 +165,42 @@ private slots:
 void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone_data()
 {
     QTest::addColumn<int>("cores");
-    QTest::addColumn<QList<double>>("elapsedMs");
-    QTest::addColumn<QStringList>("texts"); // the summary after each completion, in slot order
-    QTest::newRow("one worker") << 1 << QList<double>{1531}
-                                << QStringList{"Gewichteter Wert: 1,531 sek."};
-    QTest::newRow("two workers, 1400 and 1600 ms")
-        << 2 << QList<double>{1400, 1600}
-        << QStringList{"Gewichteter Mittelwert: 0,7 sek.", "Gewichteter Mittelwert: 1,5 sek."};
-    QTest::newRow("four workers") << 4 << QList<double>{1000, 2000, 3000, 6000}
-                                  << QStringList{"Gewichteter Mittelwert: 0,25 sek.",
-                                                 "Gewichteter Mittelwert: 0,75 sek.",
-                                                 "Gewichteter Mittelwert: 1,5 sek.",
-                                                 "Gewichteter Mittelwert: 3 sek."};
+    QTest::newRow("one worker") << 1;
+    QTest::newRow("two workers") << 2;
+    QTest::newRow("four workers") << 4;
 }
 
+// The workers finish one by one in slot order; each completion rewrites the mean over the slots
+// in use, counting the times of the slots still running (0, none having run yet), and only the
+// last returns the window to idle.
 void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
 {
     QFETCH(int, cores);
-    QFETCH(QList<double>, elapsedMs);
-    QFETCH(QStringList, texts);
     WindowFixture fixture(static_cast<quint8>(cores));
     TMainPI &window = fixture.show();
-    const std::array notices = {
-        &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
-        &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
-    window.SetRunning(true);
-    for (int k = 0; k < elapsedMs.size(); ++k) {
-        window.WorkerElapsedMs[k] = elapsedMs[k];
-        (window.*notices[k])();
-        QCOMPARE(window.statusPanelText(2), texts[k]);
-        QCOMPARE(Running(fixture), k + 1 < elapsedMs.size());
+    std::array<Gate, 4> gates;
+    for (int k = 0; k < cores; ++k)
+        window.workerSlot(k + 1).setCompute(gates[k].compute(10 * (k + 1)));
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    window.Button3Click();
+    QTRY_VERIFY(fixture.isRunning());
+    const QString label = cores == 1 ? QStringLiteral("Gewichteter Wert: ")
+                                     : QStringLiteral("Gewichteter Mittelwert: ");
+    for (int k = 0; k < cores; ++k) {
+        gates[k].letOneThrough();
+        QTRY_VERIFY(window.WorkerDone()[k]);
+        const std::array<double, 4> elapsedMs = window.WorkerElapsedMs();
+        QVERIFY(elapsedMs[k] >= 10 * (k + 1));
+        double sum = 0;
+        for (int j = 0; j < cores; ++j) {
+            QCOMPARE(window.WorkerDone()[j], j <= k);
+            if (j > k)
+                QCOMPARE(elapsedMs[j], 0.0);
+            sum += elapsedMs[j];
+        }
+        QCOMPARE(window.statusPanelText(2),
+                 label + FormatRunNumber(sum / (cores * 1000)) + QStringLiteral(" sek."));
+        QCOMPARE(fixture.isRunning(), k + 1 < cores);
     }
 }
 
@@ -194,18 +208,32 @@ void TestRunsWindow::summaryOfTwoWorkersAcrossRuns()
 {
     WindowFixture fixture(2);
     TMainPI &window = fixture.show();
-    window.SetRunning(true);
-    window.WorkerElapsedMs = {1400, 1600, 0, 0};
-    window.IdThreadComponent1Terminate();
-    window.IdThreadComponent2Terminate();
+    std::array<Gate, 2> gates;
+    window.workerSlot(1).setCompute(gates[0].compute(40));
+    window.workerSlot(2).setCompute(gates[1].compute(20));
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    window.Button3Click();
+    gates[0].letOneThrough();
+    gates[1].letOneThrough();
+    QTRY_VERIFY(window.WorkerDone()[1] && !fixture.isRunning());
+    const double firstMs = window.WorkerElapsedMs()[0];
 
     // The next run: slot 2 finishes first, and slot 1 still counts its previous time.
-    window.ResetDisplay();
-    window.SetRunning(true);
-    window.WorkerElapsedMs[1] = 1000;
-    window.IdThreadComponent2Terminate();
-    QCOMPARE(window.statusPanelText(2), QStringLiteral("Gewichteter Mittelwert: 1,2 sek."));
-    QVERIFY(Running(fixture));
+    window.Button3Click();
+    QTRY_VERIFY(fixture.isRunning());
+    gates[1].letOneThrough();
+    QTRY_VERIFY(window.WorkerDone()[1]);
+    QCOMPARE(window.WorkerElapsedMs()[0], firstMs);
+    const auto mean = [&] {
+        return QStringLiteral("Gewichteter Mittelwert: ") +
+               FormatRunNumber((window.WorkerElapsedMs()[0] + window.WorkerElapsedMs()[1]) / 2000) +
+               QStringLiteral(" sek.");
+    };
+    QCOMPARE(window.statusPanelText(2), mean());
+    QVERIFY(fixture.isRunning());
+    gates[0].letOneThrough();
+    QTRY_VERIFY(!fixture.isRunning());
+    QCOMPARE(window.statusPanelText(2), mean());
 }
 
 void TestRunsWindow::failedRunShowsItsReason_data()
@@ -231,14 +259,20 @@ void TestRunsWindow::failedRunShowsItsReason()
     QFETCH(bool, bothFail);
     WindowFixture fixture(2);
     TMainPI &window = fixture.show();
-    window.WorkerElapsedMs = {5000, 7000, 0, 0}; // an earlier run's times
-    const auto failing = [failure](PiEngine &, std::int32_t, std::string &) { failure(); };
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    window.Button3Click();
+    QTRY_VERIFY(window.WorkerDone()[1] && !fixture.isRunning());
+    const double earlierMs = window.WorkerElapsedMs()[0];
+    // Long enough before failing that a time stored for the failure would show.
+    const auto failing = [failure](PiEngine &, std::int32_t, std::string &) {
+        QThread::msleep(30);
+        failure();
+    };
     window.workerSlot(1).setCompute(failing);
     if (bothFail)
         window.workerSlot(2).setCompute(failing);
-    fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, false, false}));
+    QTRY_COMPARE(window.WorkerDone(), (std::array{true, true, false, false}));
 
     const QString failed = QStringLiteral("Fehler:\r\n") + reason;
     for (int k = 1; k <= 2; ++k) {
@@ -251,17 +285,17 @@ void TestRunsWindow::failedRunShowsItsReason()
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         QVERIFY(!led->active());
         QCOMPARE(led->status(), !fails);
-        QCOMPARE(led->currentColor(), fails ? QColor(0xFF0000) : QColor(0x00FF00));
+        QCOMPARE(led->currentColor(), fails ? QColor(0xFF0000) : LedIndicator::Lime);
     }
     // A failed run keeps the slot's previous time, and the mean leaves the slot out.
-    QCOMPARE(window.WorkerElapsedMs[0], 5000.0);
+    QCOMPARE(window.WorkerElapsedMs()[0], earlierMs);
     if (bothFail)
         QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
     else
-        QCOMPARE(window.statusPanelText(2), QStringLiteral("Gewichteter Mittelwert: ") +
-                                                FormatRunNumber(window.WorkerElapsedMs[1] / 1000) +
-                                                QStringLiteral(" sek."));
-    QVERIFY(!Running(fixture));
+        QCOMPARE(window.statusPanelText(2),
+                 QStringLiteral("Gewichteter Mittelwert: ") +
+                     FormatRunNumber(window.WorkerElapsedMs()[1] / 1000) + QStringLiteral(" sek."));
+    QVERIFY(!fixture.isRunning());
     QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
 }
 
@@ -290,24 +324,24 @@ void TestRunsWindow::resetTakesBackRedLed()
     fixture.child<QSpinBox>("edit1")->setValue(8192);
     window.Button3Click();
     auto *led = fixture.child<LedIndicator>("JvLED1");
-    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone[0], 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], 120000);
     QCOMPARE(led->currentColor(), QColor(0xFF0000));
 
     if (byStop) {
         window.Button6Click();
         VerifyLedsSteadyOn(fixture);
-        LetWorkersEnd(window);
+        fixture.letWorkersEnd();
         VerifyResetIdle(fixture, 2);
         VerifyLedsSteadyOn(fixture);
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), 120000);
     window.workerSlot(1).setCompute(ComputeUntilStopped);
     window.Button3Click();
     // START's resets are done and no worker's first step has been applied yet.
     VerifyLedsSteadyOn(fixture);
     window.Button6Click();
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
 }
 
 void TestRunsWindow::cancelledRunStoresNothing_data()
@@ -324,8 +358,8 @@ void TestRunsWindow::cancelledRunStoresNothing()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone[0]);
-    const double finishedMs = window.WorkerElapsedMs[0];
+    QTRY_VERIFY(window.WorkerDone()[0]);
+    const double finishedMs = window.WorkerElapsedMs()[0];
 
     // The next run is held past STOP for a time that its clock cannot miss, then ends.
     std::binary_semaphore letGo{0};
@@ -339,13 +373,13 @@ void TestRunsWindow::cancelledRunStoresNothing()
         engine.ComputePi(n, out);
     });
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture) && held);
+    QTRY_VERIFY(fixture.isRunning() && held);
     window.Button6Click();
     letGo.release();
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
     VerifyResetIdle(fixture, 1);
     VerifyLedsSteadyOn(fixture);
-    QCOMPARE(window.WorkerElapsedMs[0], finishedMs);
+    QCOMPARE(window.WorkerElapsedMs()[0], finishedMs);
 }
 
 void TestRunsWindow::stopDuringRunLeavesResetIdleWindow_data()
@@ -363,16 +397,16 @@ void TestRunsWindow::stopDuringRunLeavesResetIdleWindow()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
 
     QTest::mouseClick(fixture.child<QPushButton>("Button6"), Qt::LeftButton);
     VerifyResetIdle(fixture, cores);
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
     VerifyResetIdle(fixture, cores);
     for (int k = 1; k <= cores; ++k) {
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         QVERIFY(led->status() && !led->active());
-        QVERIFY(window.WorkerElapsedMs[k - 1] >= 0);
+        QVERIFY(window.WorkerElapsedMs()[k - 1] >= 0);
     }
 }
 
@@ -384,14 +418,14 @@ void TestRunsWindow::stopAfterTwoOfFourCompleted()
     digits->setValue(30);
     window.Button1Click();
     window.Button2Click();
-    QTRY_VERIFY(window.WorkerDone[0] && window.WorkerDone[1]);
+    QTRY_VERIFY(window.WorkerDone()[0] && window.WorkerDone()[1]);
     digits->setValue(LongRun);
     window.Button4Click();
     window.Button5Click();
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
 
     window.Button6Click();
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
     VerifyResetIdle(fixture, 4);
 }
 
@@ -413,7 +447,7 @@ void TestRunsWindow::copyResultGathersTheRun()
     window.workerSlot(1).setCompute(
         [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
     window.Button3Click();
-    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, false, false}));
+    QTRY_COMPARE(window.WorkerDone(), (std::array{true, true, false, false}));
     QVERIFY(copyResult->isEnabled());
 
     QGuiApplication::clipboard()->clear();
@@ -424,7 +458,7 @@ void TestRunsWindow::copyResultGathersTheRun()
         8192,
         QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best())),
         {{QStringLiteral("Fehler: zu wenig Speicher"), 0, 0, QString()},
-         {std::nullopt, window.WorkerElapsedMs[1], 2940059114u,
+         {std::nullopt, window.WorkerElapsedMs()[1], 2940059114u,
           VerdictText({ResultVerdict::Kind::Correct})}},
         window.statusPanelText(2)};
     QCOMPARE(QGuiApplication::clipboard()->text(), ResultReportText(expected));
@@ -456,13 +490,13 @@ void TestRunsWindow::returnPressesStartAndStop()
     auto *stop = fixture.child<QPushButton>("Button6");
 
     QTest::keyClick(start, Qt::Key(key), modifiers);
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
     QTest::keyClick(stop, Qt::Key(key), modifiers | Qt::ControlModifier);
     QTest::qWait(300);
-    QVERIFY2(Running(fixture), "Ctrl+Return pressed the button");
+    QVERIFY2(fixture.isRunning(), "Ctrl+Return pressed the button");
     QTest::keyClick(stop, Qt::Key(key), modifiers);
-    QTRY_VERIFY(!Running(fixture));
-    LetWorkersEnd(fixture.window());
+    QTRY_VERIFY(!fixture.isRunning());
+    fixture.letWorkersEnd();
     VerifyResetIdle(fixture, 2);
 }
 
@@ -476,7 +510,7 @@ void TestRunsWindow::stopBeforeQueuedResultsArriveDropsThem()
     while (AnyInRunBody(window))
         QThread::msleep(1);
     window.Button6Click();
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
     VerifyResetIdle(fixture, 2);
     for (int k = 1; k <= 2; ++k)
         QVERIFY(fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k))->status());
@@ -489,17 +523,17 @@ void TestRunsWindow::startAfterStopComputesNormally()
     auto *digits = fixture.child<QSpinBox>("edit1");
     digits->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
     window.Button6Click();
 
     // START right away: it waits for the cancelled workers, which stop within one pass.
     digits->setValue(21);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone[0] && window.WorkerDone[1]);
+    QTRY_VERIFY(window.WorkerDone()[0] && window.WorkerDone()[1]);
     for (int k = 1; k <= 2; ++k)
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
                  QStringLiteral("3.141592653589793238462"));
-    QVERIFY(!Running(fixture));
+    QVERIFY(!fixture.isRunning());
 }
 
 void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
@@ -517,7 +551,7 @@ void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
     });
     digits->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture) && held);
+    QTRY_VERIFY(fixture.isRunning() && held);
     window.Button6Click();
     for (int k : {1, 3, 4})
         window.workerSlot(k).waitForEnd();
@@ -530,7 +564,7 @@ void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
     memo1->setPlainText(QStringLiteral("not reset yet"));
     QTimer letGoTimer;
     connect(&letGoTimer, &QTimer::timeout, [&] {
-        if (!memo1->toPlainText().isEmpty() || window.WorkerDone[0]) {
+        if (!memo1->toPlainText().isEmpty() || window.WorkerDone()[0]) {
             letGo.release();
             letGoTimer.stop();
         }
@@ -538,8 +572,8 @@ void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
     letGoTimer.start(0);
     digits->setValue(21);
     window.Button3Click();
-    QTRY_COMPARE(window.WorkerDone, (std::array{true, true, true, true}));
-    QVERIFY(!Running(fixture));
+    QTRY_COMPARE(window.WorkerDone(), (std::array{true, true, true, true}));
+    QVERIFY(!fixture.isRunning());
     for (int k = 1; k <= 4; ++k) {
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
                  QStringLiteral("3.141592653589793238462"));
@@ -559,11 +593,11 @@ void TestRunsWindow::quickStartStopCyclesEndConsistent()
         digits->setValue(random.bounded(5, 4000));
         window.Button3Click();
         QTest::qWait(random.bounded(0, 15));
-        if (Running(fixture))
+        if (fixture.isRunning())
             window.Button6Click();
     }
-    LetWorkersEnd(window);
-    QVERIFY(!Running(fixture));
+    fixture.letWorkersEnd();
+    QVERIFY(!fixture.isRunning());
     QVERIFY(fixture.child<QPushButton>("Button3")->isEnabled());
     for (int k = 1; k <= 4; ++k) {
         const QString label = fixture.child<QLabel>(QStringLiteral("Label%1").arg(k))->text();
@@ -579,7 +613,7 @@ void TestRunsWindow::closeDuringRunEndsWorkers()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
     fixture.closeAndDestroy();
     // Destroying the window waited for its workers: nothing is left to report into it.
     QCoreApplication::processEvents();
@@ -592,7 +626,7 @@ void TestRunsWindow::columnTellsProgressWhileRunning()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(100'000);
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
     // Percent only at first, then with the time left; the same on every control of both columns.
     const QRegularExpression progress(QStringLiteral("^(\\d+) %( – noch etwa .+)?$"));
     auto *led = fixture.child<LedIndicator>("JvLED1");
@@ -608,7 +642,7 @@ void TestRunsWindow::columnTellsProgressWhileRunning()
     QCOMPARE(window.statusPanelText(2), QStringLiteral(" "));
 
     window.Button6Click();
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
     for (int k = 1; k <= 2; ++k)
         VerifyColumnTells(fixture, k, QString());
 }
@@ -634,11 +668,11 @@ void TestRunsWindow::offeredCountResultIsChecked()
     fixture.child<QSpinBox>("edit1")->setValue(8192);
     window.Button3Click();
     // 8192 decimals take seconds under a sanitizer.
-    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone[0], 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], 120000);
     VerifyColumnTells(fixture, 1, verdict);
     auto *led = fixture.child<LedIndicator>("JvLED1");
     QVERIFY(!led->active());
-    QCOMPARE(led->currentColor(), miscalculates ? QColor(0xFF0000) : QColor(0x00FF00));
+    QCOMPARE(led->currentColor(), miscalculates ? QColor(0xFF0000) : LedIndicator::Lime);
     // The result itself shows as it always does, wrong or not.
     const QString digits = fixture.child<DigitMemo>("Memo1")->toPlainText();
     QCOMPARE(digits.size(), 8194);
@@ -651,10 +685,10 @@ void TestRunsWindow::offeredCountResultIsChecked()
         [](PiEngine &engine, std::int32_t n, std::string &out) { engine.ComputePi(n, out); });
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(Running(fixture));
+    QTRY_VERIFY(fixture.isRunning());
     QTRY_VERIFY(led->toolTip().endsWith(QStringLiteral(" %")));
     window.Button6Click();
-    LetWorkersEnd(window);
+    fixture.letWorkersEnd();
     VerifyColumnTells(fixture, 1, QString());
     QVERIFY(led->status());
 }
@@ -681,7 +715,7 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
         window.workerSlot(slot).setCompute(ComputeOneDigitWrong);
     fixture.child<QSpinBox>("edit1")->setValue(1000);
     window.Button3Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!Running(fixture) && window.WorkerDone[cores - 1], 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning() && window.WorkerDone()[cores - 1], 120000);
     const QString right = fixture.child<DigitMemo>("Memo1")->toPlainText();
     for (int k = 1; k <= cores; ++k) {
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
@@ -702,7 +736,7 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
         default:
             // Agreement proves no digit right, so it claims nothing.
             VerifyColumnTells(fixture, k, QString());
-            QCOMPARE(led->currentColor(), QColor(0x00FF00));
+            QCOMPARE(led->currentColor(), LedIndicator::Lime);
         }
     }
 }

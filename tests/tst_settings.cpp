@@ -1,4 +1,5 @@
 #include "FormStorage.h"
+#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -13,24 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(qEnvironmentVariable("NOLVAK_TEST_DATA") + QStringLiteral("/settings/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
 
 QByteArray settingsFile(const QByteArray &version, const QByteArray &edit1,
                         const QByteArray &comboBox2, const QByteArray &pisets)
@@ -152,7 +135,7 @@ private slots:
 
 void TestSettings::initTestCase()
 {
-    QVERIFY2(!fixture(QStringLiteral("foreign.cfg")).isEmpty(),
+    QVERIFY2(!ReadTestData(QStringLiteral("settings/foreign.cfg")).isEmpty(),
              "NOLVAK_TEST_DATA must name tests/data");
 }
 
@@ -201,13 +184,13 @@ void TestSettings::restoreAndSave_data()
                                      << settingsFile("16384", "0", "1");
 
     // Only the missing key is added, after the section's last key line; foreign bytes survive.
-    const QByteArray foreign = fixture(QStringLiteral("foreign.cfg"));
+    const QByteArray foreign = ReadTestData(QStringLiteral("settings/foreign.cfg"));
     QTest::newRow("other sections and keys kept in order")
         << foreign << 131072 << 0 << 0
         << QByteArray(foreign).replace("ComboBox2_ItemIndex=0\r\n",
                                        "ComboBox2_ItemIndex=0\r\nPisets_ItemIndex=0\r\n");
     // Every line keeps its own end; a new line ends with CR LF, as does a last line it follows.
-    const QByteArray lfOnly = fixture(QStringLiteral("lf-only.cfg"));
+    const QByteArray lfOnly = ReadTestData(QStringLiteral("settings/lf-only.cfg"));
     QTest::newRow("LF-only line ends, no final line end") << lfOnly << 262144 << 2 << 5 << lfOnly;
     QTest::newRow("LF-only line ends, keys added")
         << QByteArray("[TMainPI]\nedit1_Value=3\n") << 5 << 1 << 0
@@ -225,7 +208,7 @@ void TestSettings::restoreAndSave_data()
         << QByteArray("[TMainPI]\r\nFormVersion=0\nedit1_Value=16384\rComboBox2_ItemIndex=2\n\r\n"
                       "Pisets_ItemIndex=1");
     // Editors on other systems begin UTF-8 files with a byte order mark; it stays.
-    const QByteArray bom = fixture(QStringLiteral("bom.cfg"));
+    const QByteArray bom = ReadTestData(QStringLiteral("settings/bom.cfg"));
     QTest::newRow("byte order mark") << bom << 65536 << 2 << 3 << bom;
     QTest::newRow("byte order mark, key missing")
         << QByteArray("\xef\xbb\xbf[tmainpi]\r\nedit1_Value=16384\r\n") << 16384 << 1 << 0
@@ -257,7 +240,7 @@ void TestSettings::restoreAndSave()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
     if (!content.isEmpty())
-        QVERIFY(writeFile(path, content));
+        QVERIFY(WriteFile(path, content));
 
     FormStorage storage(path);
     const StoredControls restored = storage.RestoreSettings(StoredControls{});
@@ -268,13 +251,13 @@ void TestSettings::restoreAndSave()
 
     const StoredControls onClose = asWindowShows(restored);
     QVERIFY(storage.SaveSettings(onClose));
-    QCOMPARE(readFile(path), saved);
+    QCOMPARE(ReadFile(path), saved);
 
     // What was written reads back as what was saved, and saving it again changes no byte.
     FormStorage nextStart(path);
     QVERIFY(nextStart.RestoreSettings(StoredControls{}) == onClose);
     QVERIFY(nextStart.SaveSettings(onClose));
-    QCOMPARE(readFile(path), saved);
+    QCOMPARE(ReadFile(path), saved);
 }
 
 void TestSettings::flagsAndSaveBeforeRestore()
@@ -336,8 +319,8 @@ void TestSettings::writeFailingMidwayKeepsOldFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    const QByteArray old = fixture(QStringLiteral("foreign.cfg"));
-    QVERIFY(writeFile(path, old));
+    const QByteArray old = ReadTestData(QStringLiteral("settings/foreign.cfg"));
+    QVERIFY(WriteFile(path, old));
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
 
@@ -352,13 +335,13 @@ void TestSettings::writeFailingMidwayKeepsOldFile()
 
     QVERIFY(!savedUnderLimit);
     QVERIFY(!storage.saved());
-    QCOMPARE(readFile(path), old);
+    QCOMPARE(ReadFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Nolvak.cfg")});
 
     QVERIFY(storage.SaveSettings(StoredControls{}));
     QVERIFY(storage.saved());
-    QVERIFY(readFile(path) != old);
+    QVERIFY(ReadFile(path) != old);
 }
 
 void TestSettings::saveKeepsMode_data()
@@ -377,14 +360,14 @@ void TestSettings::saveKeepsMode()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
     const QByteArray old = settingsFile("262144", "2", "5");
-    QVERIFY(writeFile(path, old));
+    QVERIFY(WriteFile(path, old));
     QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
 
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
     const bool writable = geteuid() == 0 || (mode & S_IWUSR) != 0;
     QCOMPARE(storage.SaveSettings(StoredControls{}), writable);
-    QCOMPARE(readFile(path), writable ? settingsFile("8192", "1", "0") : old);
+    QCOMPARE(ReadFile(path), writable ? settingsFile("8192", "1", "0") : old);
     QCOMPARE(StatusOf(path).st_mode & 07777, mode);
 }
 
@@ -398,7 +381,7 @@ void TestSettings::saveAsRootKeepsOtherOwner()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    QVERIFY(writeFile(path, fixture(QStringLiteral("foreign.cfg"))));
+    QVERIFY(WriteFile(path, ReadTestData(QStringLiteral("settings/foreign.cfg"))));
     const QByteArray name = QFile::encodeName(path);
     QCOMPARE(chown(name.constData(), Nobody, Nobody), 0);
     QCOMPARE(chmod(name.constData(), 0640), 0);
@@ -406,7 +389,7 @@ void TestSettings::saveAsRootKeepsOtherOwner()
     FormStorage storage(path);
     storage.RestoreSettings(StoredControls{});
     QVERIFY(storage.SaveSettings(StoredControls{16384, 2, 1}));
-    QVERIFY(readFile(path).contains("edit1_Value=16384\r\n"));
+    QVERIFY(ReadFile(path).contains("edit1_Value=16384\r\n"));
     const struct stat status = StatusOf(path);
     QCOMPARE(status.st_uid, Nobody);
     QCOMPARE(status.st_gid, gid_t(Nobody));
@@ -431,8 +414,8 @@ void TestSettings::folderWithoutWriteAccess()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
     // Longer than what is saved, so that a write in place must also cut the file short.
-    const QByteArray old = fixture(QStringLiteral("foreign.cfg"));
-    QVERIFY(writeFile(path, old));
+    const QByteArray old = ReadTestData(QStringLiteral("settings/foreign.cfg"));
+    QVERIFY(WriteFile(path, old));
     const QByteArray folderName = QFile::encodeName(dir.path());
     const QByteArray name = QFile::encodeName(path);
     if (geteuid() == 0) {
@@ -460,7 +443,7 @@ void TestSettings::folderWithoutWriteAccess()
                                     .replace("edit1_Value=131072", "edit1_Value=16384")
                                     .replace("ComboBox2_ItemIndex=0\r\n",
                                              "ComboBox2_ItemIndex=2\r\nPisets_ItemIndex=1\r\n");
-    QCOMPARE(readFile(path), saved ? expected : old);
+    QCOMPARE(ReadFile(path), saved ? expected : old);
     QCOMPARE(StatusOf(path).st_ino, inode);
     QCOMPARE(StatusOf(path).st_mode & 07777, fileMode);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -507,7 +490,7 @@ void TestSettings::symbolicLinkToFile()
     QVERIFY(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("kept.cfg"));
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    QVERIFY(writeFile(target, settingsFile("32768", "0", "2")));
+    QVERIFY(WriteFile(target, settingsFile("32768", "0", "2")));
     QVERIFY(QFile::link(QStringLiteral("kept.cfg"), path));
 
     FormStorage storage(path);
@@ -515,7 +498,7 @@ void TestSettings::symbolicLinkToFile()
     QVERIFY(restored == (StoredControls{32768, 0, 2}));
     QVERIFY(storage.SaveSettings(StoredControls{65536, 1, 3}));
     QVERIFY(QFileInfo(path).isSymLink());
-    QCOMPARE(readFile(target), settingsFile("65536", "1", "3"));
+    QCOMPARE(ReadFile(target), settingsFile("65536", "1", "3"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -5,6 +5,7 @@
 
 #include "Crc32.h"
 #include "DigitMemo.h"
+#include "KeptText.h"
 #include "LedIndicator.h"
 #include "PiEngine.h"
 #include "ResultLabel.h"
@@ -88,7 +89,6 @@ private slots:
 
 private:
     WindowState display() const;
-    void letWorkersEnd() const;
 
     std::unique_ptr<WindowFixture> m_fixture;
 };
@@ -104,8 +104,7 @@ void TestSoak::runsBackToBack()
     PiEngine engine;
     std::string reference;
     engine.ComputePi(Digits, reference);
-    reference.resize(Digits + 2);
-    const QString digits = QString::fromLatin1(reference);
+    const QString digits = QString::fromLatin1(KeptText(reference, Digits));
     const quint32 crc = Crc32OfText(digits);
 
     QRandomGenerator random(Seed);
@@ -138,7 +137,7 @@ void TestSoak::runsBackToBack()
         QVERIFY(HandleEventsUntil(allEnded));
         if (!stopping)
             finishedMs += running.elapsed();
-        letWorkersEnd();
+        m_fixture->letWorkersEnd();
 
         const QString at = QStringLiteral("run %1").arg(run);
         const WindowState shown = display();
@@ -154,11 +153,12 @@ void TestSoak::runsBackToBack()
         } else {
             for (int k = 1; k <= 4; ++k) {
                 QVERIFY2(shown.memos[k - 1] == digits, qPrintable(at));
-                QCOMPARE(shown.labels[k - 1], ResultLabelText(window.WorkerElapsedMs[k - 1], crc));
+                QCOMPARE(shown.labels[k - 1],
+                         ResultLabelText(window.WorkerElapsedMs()[k - 1], crc));
             }
-            QCOMPARE(shown.summary,
-                     SummarizeRun(2, window.WorkerDone, window.WorkerFailed, window.WorkerElapsedMs)
-                         ->text.value());
+            QCOMPARE(
+                shown.summary,
+                SummarizeRun(2, window.WorkerDone(), {}, window.WorkerElapsedMs())->text.value());
             QVERIFY2((shown.done == std::array{true, true, true, true}), qPrintable(at));
         }
         QTest::qWait(2);
@@ -195,20 +195,13 @@ WindowState TestSoak::display() const
         shown.memos << m_fixture->child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText();
         const auto *led = m_fixture->child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
         shown.ledsBlinking[k - 1] = led->active();
-        shown.ledsOn[k - 1] = led->status() && led->colorOn() == QColor(0x00, 0xFF, 0x00);
+        shown.ledsOn[k - 1] = led->status() && led->colorOn() == LedIndicator::Lime;
     }
     shown.summary = window.statusPanelText(2);
-    shown.done = window.WorkerDone;
+    shown.done = window.WorkerDone();
     for (const char *name : {"Button3", "Pisets", "ComboBox2", "Button6"})
         shown.enabled << m_fixture->child<QWidget>(QString::fromLatin1(name))->isEnabled();
     return shown;
-}
-
-void TestSoak::letWorkersEnd() const
-{
-    for (int k = 1; k <= 4; ++k)
-        m_fixture->window().workerSlot(k).waitForEnd();
-    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestSoak)

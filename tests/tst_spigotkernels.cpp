@@ -1,6 +1,8 @@
+#include "KeptText.h"
 #include "PiEngine.h"
 #include "PiReference.h"
 #include "ReferenceKernel.h"
+#include "RemainderArray.h"
 #include "SpigotKernels.h"
 
 #include <QtTest>
@@ -29,20 +31,6 @@ std::string Compute(SpigotKernel kernel, int n)
     engine.ComputePi(n, result);
     return result;
 }
-
-// A remainder array laid out as the engine lays it out, zero padding included.
-struct Array
-{
-    explicit Array(std::int32_t count)
-        : Store(static_cast<std::size_t>(SpigotKernels::PadBelow) + count + 1 +
-                    SpigotKernels::PadAbove,
-                0)
-    {
-    }
-    std::uint32_t *Cells() { return Store.data() + SpigotKernels::PadBelow; }
-
-    std::vector<std::uint32_t> Store;
-};
 
 } // namespace
 
@@ -143,8 +131,10 @@ void TestSpigotKernels::groupsLeaveTheReferenceCells_data()
 void TestSpigotKernels::largeArrayGroupsLeaveTheReferenceCells_data()
 {
     addGroupRows({
-        {"count of 1,048,576 decimals, from the start", 10 * 1'048'576 / 3, false, 50},
-        {"count of 1,048,576 decimals, largest remainders", 10 * 1'048'576 / 3, true, 24},
+        {"count of 1,048,576 decimals, from the start", RemainderArray::CountFor(1'048'576), false,
+         50},
+        {"count of 1,048,576 decimals, largest remainders", RemainderArray::CountFor(1'048'576),
+         true, 24},
     });
 }
 
@@ -159,23 +149,24 @@ void TestSpigotKernels::groupsLeaveTheReferenceCells()
     QFETCH(int, count);
     QFETCH(bool, largest);
     QFETCH(int, passes);
-    Array fast(count);
-    for (std::int32_t i = 1; i <= count; ++i)
-        fast.Cells()[i] = largest ? 2 * static_cast<std::uint32_t>(i) - 2 : 2;
-    Array slow = fast;
+    RemainderArray fast(count);
+    if (largest)
+        for (std::int32_t i = 1; i <= count; ++i)
+            fast.cells()[i] = 2 * static_cast<std::uint32_t>(i) - 2;
+    RemainderArray slow = fast;
 
     std::array<std::uint8_t, SpigotKernels::MaxGroupPasses> digits{};
     for (int p = 0; p < passes;) {
         const int group =
-            SpigotKernels::RunGroup(kernel, fast.Cells(), count, passes - p, digits.data());
+            SpigotKernels::RunGroup(kernel, fast.cells(), count, passes - p, digits.data());
         QVERIFY(group >= 1 && group <= passes - p);
         for (int g = 0; g < group; ++g) {
-            const std::uint32_t q = ReferenceKernel::SpigotStep(slow.Cells(), count);
-            slow.Cells()[1] = q % 10;
+            const std::uint32_t q = ReferenceKernel::SpigotStep(slow.cells(), count);
+            slow.cells()[1] = q % 10;
             QCOMPARE(digits[g], static_cast<std::uint8_t>(q / 10));
         }
         p += group;
-        QVERIFY2(fast.Store == slow.Store, qPrintable(QString("after pass %1").arg(p)));
+        QVERIFY2(fast == slow, qPrintable(QString("after pass %1").arg(p)));
     }
 }
 
@@ -253,7 +244,7 @@ void TestSpigotKernels::offeredCountsAgainstPi()
     PiEngine engine;
     std::string result;
     engine.ComputePi(n, result);
-    QVERIFY(result.substr(0, static_cast<std::size_t>(n) + 2) == PiTruncated(n));
+    QVERIFY(KeptText(result, n) == PiTruncated(n));
 }
 
 void TestSpigotKernels::stopBeforeFirstPassThenNormalRun_data()

@@ -4,6 +4,7 @@
 #include "KernelRelease.h"
 #include "OsRelease.h"
 #include "SystemFacts.h"
+#include "TestFiles.h"
 
 #include <QtTest>
 
@@ -22,11 +23,6 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-QString DataPath(const QString &relative)
-{
-    return QDir(qEnvironmentVariable("NOLVAK_TEST_DATA")).filePath(relative);
-}
-
 // A value from a /proc/cpuinfo line such as "cpu cores\t: 2"; empty when absent.
 QString CpuInfoField(const QString &key)
 {
@@ -39,20 +35,6 @@ QString CpuInfoField(const QString &key)
             return line.mid(colon + 1).trimmed();
     }
     return {};
-}
-
-void WriteFile(const QString &path, const QByteArray &content)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray ReadFixture(const QString &relative)
-{
-    QFile file(DataPath(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -103,7 +85,7 @@ private slots:
 
 void TestSystemFacts::initTestCase()
 {
-    QVERIFY2(QFileInfo(DataPath(QStringLiteral("sysfs-1core"))).isDir(),
+    QVERIFY2(QFileInfo(TestDataPath(QStringLiteral("sysfs-1core"))).isDir(),
              "NOLVAK_TEST_DATA must name tests/data");
 }
 
@@ -284,15 +266,16 @@ void TestSystemFacts::prettyName_data()
 {
     QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("etc wins over usr/lib") << DataPath(QStringLiteral("os-release/etc-and-usr-lib"))
-                                           << QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-    QTest::newRow("usr/lib alone") << DataPath(QStringLiteral("os-release/usr-lib-only"))
+    QTest::newRow("etc wins over usr/lib")
+        << TestDataPath(QStringLiteral("os-release/etc-and-usr-lib"))
+        << QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    QTest::newRow("usr/lib alone") << TestDataPath(QStringLiteral("os-release/usr-lib-only"))
                                    << QStringLiteral("Fedora Linux 40 (Workstation Edition)");
     // The file in etc is the whole record where it exists; usr/lib is not consulted for a
     // field that it lacks.
     QTest::newRow("etc without PRETTY_NAME")
-        << DataPath(QStringLiteral("os-release/etc-without-pretty-name")) << QString();
-    QTest::newRow("no os-release") << DataPath(QStringLiteral("sysfs-1core")) << QString();
+        << TestDataPath(QStringLiteral("os-release/etc-without-pretty-name")) << QString();
+    QTest::newRow("no os-release") << TestDataPath(QStringLiteral("sysfs-1core")) << QString();
 }
 
 void TestSystemFacts::prettyName()
@@ -332,7 +315,7 @@ void TestSystemFacts::packageCores()
     QFETCH(QString, tree);
     QFETCH(bool, packagesAreSockets);
     QFETCH(int, expected);
-    QCOMPARE(CountPackageCores(DataPath(tree), packagesAreSockets).value_or(-1), expected);
+    QCOMPARE(CountPackageCores(TestDataPath(tree), packagesAreSockets).value_or(-1), expected);
 }
 
 void TestSystemFacts::physicalCoreCpus_data()
@@ -354,7 +337,7 @@ void TestSystemFacts::physicalCoreCpus()
 {
     QFETCH(QString, tree);
     QFETCH(std::vector<int>, expected);
-    QCOMPARE(PhysicalCoreCpus(DataPath(tree)), expected);
+    QCOMPARE(PhysicalCoreCpus(TestDataPath(tree)), expected);
 }
 
 void TestSystemFacts::cpuInfo_data()
@@ -364,13 +347,13 @@ void TestSystemFacts::cpuInfo_data()
     QTest::addColumn<bool>("namesSocket");
     QTest::addColumn<QStringList>("coreNames");
     QTest::newRow("32-bit ARM kernel with a model name")
-        << ReadFixture(QStringLiteral("system-arm/proc/cpuinfo"))
+        << ReadTestData(QStringLiteral("system-arm/proc/cpuinfo"))
         << QStringLiteral("ARMv7 Processor rev 3 (v7l)") << false << QStringList();
     QTest::newRow("arm64 kernel: part numbers of little and big cores")
-        << ReadFixture(QStringLiteral("system-arm64/proc/cpuinfo")) << QString() << false
+        << ReadTestData(QStringLiteral("system-arm64/proc/cpuinfo")) << QString() << false
         << QStringList{QStringLiteral("ARM Cortex-A55"), QStringLiteral("ARM Cortex-A76")};
     QTest::newRow("x86 kernel states sockets")
-        << ReadFixture(QStringLiteral("system-x86-two-sockets/proc/cpuinfo"))
+        << ReadTestData(QStringLiteral("system-x86-two-sockets/proc/cpuinfo"))
         << QStringLiteral("Intel(R) Xeon(R) Gold 5118 CPU @ 2.30GHz") << true << QStringList();
     QTest::newRow("unknown part skipped; an implementer stays with its processor")
         << QByteArray("processor\t: 0\nCPU implementer\t: 0x41\nCPU part\t: 0xfff\n\n"
@@ -389,7 +372,7 @@ void TestSystemFacts::cpuInfo()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString path = root.filePath(QStringLiteral("cpuinfo"));
-    WriteFile(path, content);
+    QVERIFY(WriteFile(path, content));
     const CpuInfo info = ReadCpuInfo(path);
     QCOMPARE(info.ModelName, modelName);
     QCOMPARE(info.NamesSocket, namesSocket);
@@ -419,10 +402,10 @@ void TestSystemFacts::deviceTreeModel()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     if (!procModel.isNull())
-        WriteFile(root.filePath(QStringLiteral("proc/device-tree/model")), procModel);
+        QVERIFY(WriteFile(root.filePath(QStringLiteral("proc/device-tree/model")), procModel));
     if (!firmwareModel.isNull())
-        WriteFile(root.filePath(QStringLiteral("sys/firmware/devicetree/base/model")),
-                  firmwareModel);
+        QVERIFY(WriteFile(root.filePath(QStringLiteral("sys/firmware/devicetree/base/model")),
+                          firmwareModel));
     QCOMPARE(ReadDeviceTreeModel(root.path()), expected);
 }
 
@@ -473,7 +456,7 @@ void TestSystemFacts::readFromFixtureTree()
     QFETCH(int, cores);
     QFETCH(QString, banner);
     SystemSources sources;
-    sources.Root = DataPath(tree);
+    sources.Root = TestDataPath(tree);
     sources.KernelRelease = kernelRelease;
     sources.ClockMhz = measuredMhz;
     sources.CpuIdCores = 9;
@@ -494,8 +477,8 @@ void TestSystemFacts::processorName_data()
     QTest::addColumn<QByteArray>("cpuinfo");
     QTest::addColumn<QByteArray>("deviceTreeModel"); // null: no device tree
     QTest::addColumn<QString>("expected");
-    const QByteArray armv7 = ReadFixture(QStringLiteral("system-arm/proc/cpuinfo"));
-    const QByteArray arm64 = ReadFixture(QStringLiteral("system-arm64/proc/cpuinfo"));
+    const QByteArray armv7 = ReadTestData(QStringLiteral("system-arm/proc/cpuinfo"));
+    const QByteArray arm64 = ReadTestData(QStringLiteral("system-arm64/proc/cpuinfo"));
     const QByteArray unknownCore("processor\t: 0\nCPU implementer\t: 0x41\nCPU part\t: 0xfff\n");
     const QByteArray board = QByteArrayLiteral("Pine64 Quartz64 Model A\0");
     // Cleaning belongs to the banner; the fact keeps the processor's own padding.
@@ -531,9 +514,10 @@ void TestSystemFacts::processorName()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     if (!cpuinfo.isEmpty())
-        WriteFile(root.filePath(QStringLiteral("proc/cpuinfo")), cpuinfo);
+        QVERIFY(WriteFile(root.filePath(QStringLiteral("proc/cpuinfo")), cpuinfo));
     if (!deviceTreeModel.isNull())
-        WriteFile(root.filePath(QStringLiteral("proc/device-tree/model")), deviceTreeModel);
+        QVERIFY(
+            WriteFile(root.filePath(QStringLiteral("proc/device-tree/model")), deviceTreeModel));
     SystemSources sources;
     sources.Root = root.path();
     sources.BrandString = brand;
@@ -573,9 +557,9 @@ void TestSystemFacts::clockFromKernel()
     QVERIFY(root.isValid());
     const QDir cpufreq(root.filePath(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq")));
     if (!maxFreq.isNull())
-        WriteFile(cpufreq.filePath(QStringLiteral("cpuinfo_max_freq")), maxFreq);
+        QVERIFY(WriteFile(cpufreq.filePath(QStringLiteral("cpuinfo_max_freq")), maxFreq));
     if (!curFreq.isNull())
-        WriteFile(cpufreq.filePath(QStringLiteral("scaling_cur_freq")), curFreq);
+        QVERIFY(WriteFile(cpufreq.filePath(QStringLiteral("scaling_cur_freq")), curFreq));
     SystemSources sources;
     sources.Root = root.path();
     sources.ClockMhz = measuredMhz;
@@ -595,8 +579,8 @@ void TestSystemFacts::coreCountFallbackAndClamp()
     const QDir cpuDir(root.filePath(QStringLiteral("sys/devices/system/cpu")));
     for (int cpu = 0; cpu < 256; ++cpu) {
         const QString topology = cpuDir.filePath(QStringLiteral("cpu%1/topology/").arg(cpu));
-        WriteFile(topology + QStringLiteral("physical_package_id"), "0\n");
-        WriteFile(topology + QStringLiteral("core_id"), QByteArray::number(cpu) + '\n');
+        QVERIFY(WriteFile(topology + QStringLiteral("physical_package_id"), "0\n"));
+        QVERIFY(WriteFile(topology + QStringLiteral("core_id"), QByteArray::number(cpu) + '\n'));
     }
     QCOMPARE(ReadSystemFacts(sources).PhysicalCore, quint8{255});
 }

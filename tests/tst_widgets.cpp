@@ -10,7 +10,6 @@
 namespace {
 
 const QColor Backdrop{0x00, 0x00, 0xC0};
-const QColor Lime{0x00, 0xFF, 0x00};
 const QColor Red{0xFF, 0x00, 0x00};
 const QColor Shadow{0x4E, 0x4E, 0x4E};
 const QColor Grey{0x80, 0x80, 0x80};
@@ -74,7 +73,7 @@ void TestWidgets::ledShowsColourOfStatus_data()
 {
     QTest::addColumn<bool>("status");
     QTest::addColumn<QColor>("expected");
-    QTest::newRow("on") << true << Lime;
+    QTest::newRow("on") << true << LedIndicator::Lime;
     QTest::newRow("off") << false << Red;
 }
 

@@ -165,7 +165,7 @@ void TestWindowSettings::storedDigitCountWinsOverStoredEntry()
     TMainPI &window = fixture.show();
     QCOMPARE(fixture.child<QComboBox>("Pisets")->currentText(), QStringLiteral("   64K Stellen"));
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone[0]);
+    QTRY_VERIFY(window.WorkerDone()[0]);
     QCOMPARE(fixture.child<DigitMemo>("Memo1")->toPlainText(),
              QStringLiteral("3.141592653589793238462"));
 

@@ -29,7 +29,7 @@ public:
         label = l;
         record(QStringLiteral("result"));
     }
-    void runEnds(double) override { record(QStringLiteral("ends")); }
+    void runEnds() override { record(QStringLiteral("ends")); }
     void runFails(const QString &l) override
     {
         label = l;
@@ -40,7 +40,7 @@ public:
     void listenTo(WorkerSlot &slot)
     {
         QObject::connect(&slot, &WorkerSlot::terminated, [this, &slot] {
-            switch (slot.endedRun()) {
+            switch (slot.endedRun().value()) {
             case WorkerSlot::RunEnd::Completed:
                 return record(QStringLiteral("completed"));
             case WorkerSlot::RunEnd::Failed:
@@ -73,6 +73,7 @@ private slots:
     void cancelAfterComputingStillDropsResult();
     void failedRunStillSendsItsNotice();
     void failureCancelledMeanwhileEndsAsCancelled();
+    void slotKeepsItsLatestRunForTheSummary();
     void startWhileRunningDoesNothingAndStartAfterCancelRuns();
     void eachStartRunsAtTheSlotLevel();
     void runningThreadTakesANewLevel();
@@ -141,6 +142,39 @@ void TestWorkerSlot::failureCancelledMeanwhileEndsAsCancelled()
     slot.cancelRun();
     slot.waitForEnd();
     QCOMPARE(display.events, QStringList({"cancelled"}));
+}
+
+// Done, failed and the time of the latest completed run, as the window's summary reads them.
+void TestWorkerSlot::slotKeepsItsLatestRunForTheSummary()
+{
+    RecordingDisplay display;
+    WorkerSlot slot(display);
+    QVERIFY(!slot.endedRun() && !slot.isDone());
+    QCOMPARE(slot.elapsedMs(), 0.0);
+    const auto runWith = [&](WorkerSlot::Compute compute) {
+        slot.setCompute(std::move(compute));
+        slot.start(30);
+        QVERIFY(!slot.endedRun());
+        slot.waitForEnd();
+    };
+    runWith([](PiEngine &engine, std::int32_t n, std::string &digits) {
+        QThread::msleep(30);
+        engine.ComputePi(n, digits);
+    });
+    QCOMPARE(slot.endedRun(), WorkerSlot::RunEnd::Completed);
+    QVERIFY(slot.isDone() && !slot.hasFailed());
+    const double completedMs = slot.elapsedMs();
+    QVERIFY(completedMs >= 30);
+
+    // A failure keeps the time of the completed run.
+    runWith([](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
+    QVERIFY(slot.isDone() && slot.hasFailed());
+    QCOMPARE(slot.elapsedMs(), completedMs);
+
+    // The window's reset: no longer done, the time kept.
+    slot.forgetEndedRun();
+    QVERIFY(!slot.isDone() && !slot.hasFailed());
+    QCOMPARE(slot.elapsedMs(), completedMs);
 }
 
 void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
