@@ -11,7 +11,7 @@
 
 namespace {
 
-QAccessibleTextInterface *textInterface(DigitMemo &memo)
+QAccessibleTextInterface *TextInterface(DigitMemo &memo)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&memo);
     return iface ? iface->textInterface() : nullptr;
@@ -95,7 +95,7 @@ void TestDigitMemo::rowsFillTheWidthAndKeepTheText()
     m_memo->setPlainText(text);
     QCoreApplication::processEvents();
 
-    QAccessibleTextInterface *iface = textInterface(*m_memo);
+    QAccessibleTextInterface *iface = TextInterface(*m_memo);
     QVERIFY(iface);
     const QFontMetricsF metrics(m_memo->font());
     const int viewportWidth = m_memo->viewport()->width();
@@ -181,7 +181,7 @@ void TestDigitMemo::mouseSelection()
     const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
-    QAccessibleTextInterface *iface = textInterface(*m_memo);
+    QAccessibleTextInterface *iface = TextInterface(*m_memo);
     QVERIFY(iface);
     QWidget *viewport = m_memo->viewport();
     const auto leftEdgeOf = [&](int offset) {
@@ -219,7 +219,7 @@ void TestDigitMemo::keyboardScrollsAndLeavesEnter()
     QCOMPARE(bar->value(), 0);
     QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(bar->value(), bar->maximum());
-    QAccessibleTextInterface *iface = textInterface(*m_memo);
+    QAccessibleTextInterface *iface = TextInterface(*m_memo);
     QVERIFY(iface);
     const QPoint lastChar = m_memo->viewport()->mapFromGlobal(
         iface->characterRect(iface->characterCount() - 1).bottomLeft());
