@@ -10,7 +10,7 @@ constexpr qreal LogicalSide = 17.0;
 constexpr qreal LampRadius = 6.5;
 const QColor RimColor{0x80, 0x80, 0x80};
 
-QString statusText(bool on)
+QString StatusText(bool on)
 {
     return on ? QStringLiteral("an") : QStringLiteral("aus");
 }
@@ -75,8 +75,8 @@ bool LedIndicator::event(QEvent *event)
 void LedIndicator::describe()
 {
     const QString tip = toolTip();
-    setAccessibleDescription(tip.isEmpty() ? statusText(m_status)
-                                           : statusText(m_status) + QStringLiteral(", ") + tip);
+    setAccessibleDescription(tip.isEmpty() ? StatusText(m_status)
+                                           : StatusText(m_status) + QStringLiteral(", ") + tip);
 }
 
 void LedIndicator::paintEvent(QPaintEvent *)

@@ -5,7 +5,7 @@
 #include <array>
 #include <stdexcept>
 
-PiEngine::PiEngine(SpigotKernel kernel) : Kernel(kernel)
+PiEngine::PiEngine(SpigotKernel kernel) : m_kernel(kernel)
 {
     if (!SpigotKernels::Supported(kernel))
         throw std::invalid_argument("kernel not supported by this processor");
@@ -28,7 +28,8 @@ void PiEngine::ComputePi(std::int32_t n, std::string &result)
     for (std::int64_t p = 0; p <= n;) {
         if (StopFlag.load(std::memory_order_relaxed))
             return;
-        const int passes = SpigotKernels::RunGroup(Kernel, cells, count, n + 1 - p, digits.data());
+        const int passes =
+            SpigotKernels::RunGroup(m_kernel, cells, count, n + 1 - p, digits.data());
         for (int g = 0; g < passes; ++g, ++p) {
             const std::uint32_t d = digits[g];
             if (d == 9) {

@@ -47,7 +47,7 @@ private:
     void InitDigits(std::int32_t count);
     void AppendDigit(std::uint8_t d);
 
-    const SpigotKernel Kernel = SpigotKernels::Best();
+    const SpigotKernel m_kernel = SpigotKernels::Best();
     Text DigitBuffer;          // "3." then the decimals; positions count from 1
     std::int32_t DigitPos = 0; // where the next decimal goes
 };

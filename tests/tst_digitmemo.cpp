@@ -12,7 +12,7 @@
 
 namespace {
 
-QAccessibleTextInterface *textInterface(DigitMemo &memo)
+QAccessibleTextInterface *TextInterface(DigitMemo &memo)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&memo);
     return iface ? iface->textInterface() : nullptr;
@@ -100,7 +100,7 @@ void TestDigitMemo::rowsFillTheWidthAndKeepTheText()
     m_memo->setPlainText(text);
     QCoreApplication::processEvents();
 
-    QAccessibleTextInterface *iface = textInterface(*m_memo);
+    QAccessibleTextInterface *iface = TextInterface(*m_memo);
     QVERIFY(iface);
     const QFontMetricsF metrics(m_memo->font());
     const int viewportWidth = m_memo->viewport()->width();
@@ -186,7 +186,7 @@ void TestDigitMemo::mouseSelection()
     const QString digits = MillionDigits();
     m_memo->setPlainText(digits);
     QCoreApplication::processEvents();
-    QAccessibleTextInterface *iface = textInterface(*m_memo);
+    QAccessibleTextInterface *iface = TextInterface(*m_memo);
     QVERIFY(iface);
     QWidget *viewport = m_memo->viewport();
     const auto leftEdgeOf = [&](int offset) {
@@ -239,7 +239,7 @@ void TestDigitMemo::keyboardMovesCaretAndLeavesEnter()
     QTest::keyClick(m_memo.get(), Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(m_memo->cursorPosition(), digits.size());
-    QAccessibleTextInterface *iface = textInterface(*m_memo);
+    QAccessibleTextInterface *iface = TextInterface(*m_memo);
     QVERIFY(iface);
     const QPoint lastChar = m_memo->viewport()->mapFromGlobal(
         iface->characterRect(iface->characterCount() - 1).bottomLeft());

@@ -15,21 +15,21 @@
 
 namespace {
 
-QByteArray settingsFile(const QByteArray &version, const QByteArray &edit1,
+QByteArray SettingsFile(const QByteArray &version, const QByteArray &edit1,
                         const QByteArray &comboBox2, const QByteArray &pisets)
 {
     return "[TMainPI]\r\nFormVersion=" + version + "\r\nedit1_Value=" + edit1 +
            "\r\nComboBox2_ItemIndex=" + comboBox2 + "\r\nPisets_ItemIndex=" + pisets + "\r\n";
 }
 
-QByteArray settingsFile(const QByteArray &edit1, const QByteArray &comboBox2,
+QByteArray SettingsFile(const QByteArray &edit1, const QByteArray &comboBox2,
                         const QByteArray &pisets)
 {
-    return settingsFile("0", edit1, comboBox2, pisets);
+    return SettingsFile("0", edit1, comboBox2, pisets);
 }
 
 // A drop-down list given an index outside its entries shows no entry, so the window saves -1.
-StoredControls asWindowShows(StoredControls values)
+StoredControls AsWindowShows(StoredControls values)
 {
     const auto shown = [](int index, int count) {
         return index >= 0 && index < count ? index : -1;
@@ -151,22 +151,22 @@ void TestSettings::restoreAndSave_data()
                                   "ComboBox2_ItemIndex=1\r\nPisets_ItemIndex=0\r\n";
     QTest::newRow("first start, no file") << QByteArray() << 8192 << 1 << 0 << firstStart;
     QTest::newRow("digit count below minimum")
-        << settingsFile("3", "1", "0") << 5 << 1 << 0 << settingsFile("5", "1", "0");
+        << SettingsFile("3", "1", "0") << 5 << 1 << 0 << SettingsFile("5", "1", "0");
     QTest::newRow("digit count beyond 32 bits")
-        << settingsFile("99999999999", "1", "0") << 999999999 << 1 << 0
-        << settingsFile("999999999", "1", "0");
+        << SettingsFile("99999999999", "1", "0") << 999999999 << 1 << 0
+        << SettingsFile("999999999", "1", "0");
     QTest::newRow("negative digit count beyond 32 bits")
-        << settingsFile("-99999999999", "1", "0") << 5 << 1 << 0 << settingsFile("5", "1", "0");
+        << SettingsFile("-99999999999", "1", "0") << 5 << 1 << 0 << SettingsFile("5", "1", "0");
     QTest::newRow("texts that are no integers")
-        << settingsFile("abc", "high", "") << 8192 << 0 << 0 << settingsFile("8192", "0", "0");
-    QTest::newRow("fractions and exponents") << settingsFile("16384.0", "2.0", "1e1") << 8192 << 0
-                                             << 0 << settingsFile("8192", "0", "0");
+        << SettingsFile("abc", "high", "") << 8192 << 0 << 0 << SettingsFile("8192", "0", "0");
+    QTest::newRow("fractions and exponents") << SettingsFile("16384.0", "2.0", "1e1") << 8192 << 0
+                                             << 0 << SettingsFile("8192", "0", "0");
     QTest::newRow("sign, hexadecimal, leading zero")
-        << settingsFile("0x8000", "+2", "07") << 32768 << 2 << 7 << settingsFile("32768", "2", "7");
+        << SettingsFile("0x8000", "+2", "07") << 32768 << 2 << 7 << SettingsFile("32768", "2", "7");
     QTest::newRow("priority entry 2")
-        << settingsFile("16384", "2", "1") << 16384 << 2 << 1 << settingsFile("16384", "2", "1");
+        << SettingsFile("16384", "2", "1") << 16384 << 2 << 1 << SettingsFile("16384", "2", "1");
     QTest::newRow("no entry, entry beyond the list")
-        << settingsFile("8192", "-1", "12") << 8192 << -1 << 12 << settingsFile("8192", "-1", "-1");
+        << SettingsFile("8192", "-1", "12") << 8192 << -1 << 12 << SettingsFile("8192", "-1", "-1");
     QTest::newRow("names in another case")
         << QByteArray("[tmainpi]\r\nformversion=0\r\nEDIT1_VALUE=65536\r\n"
                       "ComboBox2_itemindex=0\r\n")
@@ -179,9 +179,9 @@ void TestSettings::restoreAndSave_data()
         << QByteArray("[TMainPI]\r\n  edit1_Value =32768\r\nComboBox2_ItemIndex=2\r\n"
                       "FormVersion=0\r\nPisets_ItemIndex=0\r\n");
     QTest::newRow("FormVersion -1 restores nothing")
-        << settingsFile("-1", "3", "2", "5") << 8192 << 1 << 0 << firstStart;
-    QTest::newRow("FormVersion 0x0") << settingsFile("0x0", "16384", "0", "1") << 16384 << 0 << 1
-                                     << settingsFile("16384", "0", "1");
+        << SettingsFile("-1", "3", "2", "5") << 8192 << 1 << 0 << firstStart;
+    QTest::newRow("FormVersion 0x0") << SettingsFile("0x0", "16384", "0", "1") << 16384 << 0 << 1
+                                     << SettingsFile("16384", "0", "1");
 
     // Only the missing key is added, after the section's last key line; foreign bytes survive.
     const QByteArray foreign = ReadTestData(QStringLiteral("settings/foreign.cfg"));
@@ -249,7 +249,7 @@ void TestSettings::restoreAndSave()
     QCOMPARE(restored.pisetsItemIndex, pisets);
     QCOMPARE(QFile::exists(path), !content.isEmpty()); // reading never creates the file
 
-    const StoredControls onClose = asWindowShows(restored);
+    const StoredControls onClose = AsWindowShows(restored);
     QVERIFY(storage.SaveSettings(onClose));
     QCOMPARE(ReadFile(path), saved);
 
@@ -359,7 +359,7 @@ void TestSettings::saveKeepsMode()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    const QByteArray old = settingsFile("262144", "2", "5");
+    const QByteArray old = SettingsFile("262144", "2", "5");
     QVERIFY(WriteFile(path, old));
     QCOMPARE(chmod(QFile::encodeName(path).constData(), mode), 0);
 
@@ -367,7 +367,7 @@ void TestSettings::saveKeepsMode()
     storage.RestoreSettings(StoredControls{});
     const bool writable = geteuid() == 0 || (mode & S_IWUSR) != 0;
     QCOMPARE(storage.SaveSettings(StoredControls{}), writable);
-    QCOMPARE(ReadFile(path), writable ? settingsFile("8192", "1", "0") : old);
+    QCOMPARE(ReadFile(path), writable ? SettingsFile("8192", "1", "0") : old);
     QCOMPARE(StatusOf(path).st_mode & 07777, mode);
 }
 
@@ -490,7 +490,7 @@ void TestSettings::symbolicLinkToFile()
     QVERIFY(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("kept.cfg"));
     const QString path = dir.filePath(QStringLiteral("Nolvak.cfg"));
-    QVERIFY(WriteFile(target, settingsFile("32768", "0", "2")));
+    QVERIFY(WriteFile(target, SettingsFile("32768", "0", "2")));
     QVERIFY(QFile::link(QStringLiteral("kept.cfg"), path));
 
     FormStorage storage(path);
@@ -498,7 +498,7 @@ void TestSettings::symbolicLinkToFile()
     QVERIFY(restored == (StoredControls{32768, 0, 2}));
     QVERIFY(storage.SaveSettings(StoredControls{65536, 1, 3}));
     QVERIFY(QFileInfo(path).isSymLink());
-    QCOMPARE(ReadFile(target), settingsFile("65536", "1", "3"));
+    QCOMPARE(ReadFile(target), SettingsFile("65536", "1", "3"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -74,14 +74,14 @@ private:
 
     // The straightforward sweep's texts, each computed once when first needed, so that a run of
     // a few test functions (as on an emulated processor) computes only what they compare.
-    std::map<int, std::string> Reference;
+    std::map<int, std::string> m_referenceTexts;
 };
 
 const std::string &TestSpigotKernels::ReferenceText(int n)
 {
-    auto found = Reference.find(n);
-    if (found == Reference.end())
-        found = Reference.emplace(n, Compute(SpigotKernel::Reference, n)).first;
+    auto found = m_referenceTexts.find(n);
+    if (found == m_referenceTexts.end())
+        found = m_referenceTexts.emplace(n, Compute(SpigotKernel::Reference, n)).first;
     return found->second;
 }
 

@@ -15,7 +15,7 @@ const QColor Shadow{0x4E, 0x4E, 0x4E};
 const QColor Grey{0x80, 0x80, 0x80};
 
 // A plain surface of a known colour for the transparent widgets to be drawn on.
-std::unique_ptr<QWidget> makeBackdrop(QSize size)
+std::unique_ptr<QWidget> MakeBackdrop(QSize size)
 {
     auto backdrop = std::make_unique<QWidget>();
     QPalette pal = backdrop->palette();
@@ -26,13 +26,13 @@ std::unique_ptr<QWidget> makeBackdrop(QSize size)
     return backdrop;
 }
 
-QColor pixel(QWidget &surface, QPoint at)
+QColor Pixel(QWidget &surface, QPoint at)
 {
     return surface.grab().toImage().pixelColor(at);
 }
 
 // Aliased glyphs make every text pixel exactly the text or the shadow colour.
-QFont crispFont()
+QFont CrispFont()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
@@ -81,7 +81,7 @@ void TestWidgets::ledShowsColourOfStatus()
 {
     QFETCH(bool, status);
     QFETCH(QColor, expected);
-    auto backdrop = makeBackdrop({17, 17});
+    auto backdrop = MakeBackdrop({17, 17});
     auto *led = new LedIndicator(backdrop.get());
     led->resize(17, 17);
     QVERIFY(led->status());
@@ -105,7 +105,7 @@ void TestWidgets::ledShowsColourOfStatus()
 
 void TestWidgets::ledOnColourSetWhileOffShowsAtNextOn()
 {
-    auto backdrop = makeBackdrop({17, 17});
+    auto backdrop = MakeBackdrop({17, 17});
     auto *led = new LedIndicator(backdrop.get());
     led->resize(17, 17);
     const QColor blue{0x00, 0x00, 0xFF};
@@ -114,11 +114,11 @@ void TestWidgets::ledOnColourSetWhileOffShowsAtNextOn()
     led->setColorOn(blue);
     QCOMPARE(led->colorOn(), blue);
     QCOMPARE(led->currentColor(), Red);
-    QCOMPARE(pixel(*backdrop, {10, 11}), Red);
+    QCOMPARE(Pixel(*backdrop, {10, 11}), Red);
 
     led->setStatus(true);
     QCOMPARE(led->currentColor(), blue);
-    QCOMPARE(pixel(*backdrop, {10, 11}), blue);
+    QCOMPARE(Pixel(*backdrop, {10, 11}), blue);
 }
 
 void TestWidgets::ledBlinksWhileActive_data()
@@ -181,9 +181,9 @@ void TestWidgets::shadowFollowsTextByShadowSize()
 {
     QFETCH(int, shadowSize);
     const auto render = [](int size) {
-        auto backdrop = makeBackdrop({300, 60});
+        auto backdrop = MakeBackdrop({300, 60});
         auto *label = new ShadowLabel(backdrop.get());
-        label->setFont(crispFont());
+        label->setFont(CrispFont());
         label->setShadowSize(size);
         label->setText(QStringLiteral("Physikalische Kerne 4 (gyp)"));
         label->move(5, 7);
@@ -214,7 +214,7 @@ void TestWidgets::shadowLabelLineBreaks()
 {
     const auto makeLabel = [](const QString &text) {
         auto label = std::make_unique<ShadowLabel>();
-        label->setFont(crispFont());
+        label->setFont(CrispFont());
         label->setText(text);
         return label;
     };
@@ -231,9 +231,9 @@ void TestWidgets::shadowLabelLineBreaks()
 
 void TestWidgets::shadowLabelDisabledIsGrey()
 {
-    auto backdrop = makeBackdrop({200, 30});
+    auto backdrop = MakeBackdrop({200, 30});
     auto *label = new ShadowLabel(backdrop.get());
-    label->setFont(crispFont());
+    label->setFont(CrispFont());
     label->setText(QStringLiteral("Takt 2400 MHz"));
     label->setEnabled(false);
 
@@ -258,7 +258,7 @@ void TestWidgets::bevelLineAlongBottomEdge_data()
 void TestWidgets::bevelLineAlongBottomEdge()
 {
     QFETCH(int, height);
-    auto backdrop = makeBackdrop({617, height});
+    auto backdrop = MakeBackdrop({617, height});
     auto *bevel = new BevelLine(backdrop.get());
     bevel->resize(617, height);
     const QRgb dark = bevel->palette().color(QPalette::Dark).rgb();
