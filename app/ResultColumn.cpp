@@ -106,7 +106,9 @@ void ResultColumn::showVerdict(const ResultVerdict &verdict)
 {
     m_verdict = VerdictText(verdict);
     const QString disturbed = DisturbedWorkerText(m_slotNumber, m_slot->cpuShare());
-    setToolTips(disturbed.isEmpty() ? m_verdict : m_verdict + u'\n' + disturbed);
+    QStringList lines{m_verdict, disturbed};
+    lines.removeAll(QString());
+    setToolTips(lines.join(u'\n'));
     if (verdict.kind == ResultVerdict::Kind::Wrong ||
         verdict.kind == ResultVerdict::Kind::Disagreeing)
         m_led->setStatus(false);
