@@ -5,6 +5,7 @@
 #include "LineBreak.h"
 #include "PlaceWidget.h"
 #include "ProgressText.h"
+#include "ThreadCpuShare.h"
 #include "WorkerSlot.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ constexpr std::array BlinkIntervals = {511, 523, 500, 508};
 
 } // namespace
 
-ResultColumn::ResultColumn(int slot, QWidget &window) : QObject(&window)
+ResultColumn::ResultColumn(int slot, QWidget &window) : QObject(&window), m_slotNumber(slot)
 {
     const int left = (slot - 1) * ColumnPitch;
     const QString number = QString::number(slot);
@@ -104,7 +105,10 @@ void ResultColumn::showProgress()
 void ResultColumn::showVerdict(const ResultVerdict &verdict)
 {
     m_verdict = VerdictText(verdict);
-    setToolTips(m_verdict);
+    const QString disturbed = DisturbedWorkerText(m_slotNumber, m_slot->cpuShare());
+    QStringList lines{m_verdict, disturbed};
+    lines.removeAll(QString());
+    setToolTips(lines.join(u'\n'));
     if (verdict.kind == ResultVerdict::Kind::Wrong ||
         verdict.kind == ResultVerdict::Kind::Disagreeing)
         m_led->setStatus(false);

@@ -48,7 +48,8 @@ public:
     void showProgress();
     // The CRC-32 of the result the column shows, nothing while it shows none.
     std::optional<quint32> resultCrc() const { return m_resultCrc; }
-    // The verdict on the result in the tooltips; a wrong or disagreeing result turns the LED to its
+    // The verdict on the result in the tooltips, and below it whether the worker's time was
+    // disturbed by others on its processor; a wrong or disagreeing result turns the LED to its
     // off-colour.
     void showVerdict(const ResultVerdict &verdict);
     // The finished or failed run the column shows, for a report.
@@ -70,6 +71,7 @@ private:
     void runEnds() override;
     void runFails(const QString &label) override;
 
+    int m_slotNumber = 1;
     LedIndicator *m_led = nullptr;
     QLabel *m_caption = nullptr;
     DigitMemo *m_memo = nullptr;

@@ -5,6 +5,7 @@
 #include "CompactComboStyle.h"
 #include "DigitCount.h"
 #include "DigitMemo.h"
+#include "FastCores.h"
 #include "FixedSizeWindow.h"
 #include "LineBreak.h"
 #include "PlaceWidget.h"
@@ -12,6 +13,7 @@
 #include "ResultCheck.h"
 #include "ResultColumn.h"
 #include "ResultReport.h"
+#include "RunConditionsText.h"
 #include "RunParameters.h"
 #include "RunSummary.h"
 #include "ShadowLabel.h"
@@ -221,12 +223,15 @@ void TMainPI::wireEvents()
     connect(Pisets, &QComboBox::activated, this, &TMainPI::PisetsChange);
     m_progressTimer.setInterval(1000);
     connect(&m_progressTimer, &QTimer::timeout, this, &TMainPI::showProgress);
+    m_conditionsTimer.setInterval(500);
+    connect(&m_conditionsTimer, &QTimer::timeout, this, &TMainPI::sampleConditions);
     const std::array notices = {
         &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
         &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
     for (int k = 0; k < 4; ++k) {
         connect(m_columns[k], &ResultColumn::runStarted, this, [this] {
             SetRunning(true);
+            sampleConditions();
             followRuns();
         });
         connect(&m_columns[k]->slot(), &WorkerSlot::terminated, this, notices[k]);
@@ -291,6 +296,7 @@ void TMainPI::Label10DblClick()
 void TMainPI::ResetDisplay()
 {
     setStatusPanelText(2, QStringLiteral(" "));
+    m_statusPanels[2]->setToolTip(QString());
     for (ResultColumn *column : m_columns)
         column->clearResult();
     repaint();
@@ -333,6 +339,8 @@ void TMainPI::Button3Click()
     for (int k = 0; k < workers; ++k)
         m_columns[k]->slot().waitForEndingWorker();
     ResetDisplay();
+    pinToFastCores(workers);
+    m_conditions.begin();
     const std::array startCommands = {&TMainPI::Button1Click, &TMainPI::Button2Click,
                                       &TMainPI::Button4Click, &TMainPI::Button5Click};
     for (int k = 0; k < workers; ++k)
@@ -439,6 +447,7 @@ void TMainPI::completeRun(int index)
     checkResult(index, runOver);
     if (runOver) {
         endProgress();
+        showConditions();
         m_copyResult.setEnabled(true);
     }
 }
@@ -471,6 +480,7 @@ void TMainPI::followRuns()
     if (m_progressTimer.isActive())
         return;
     m_progressTimer.start();
+    m_conditionsTimer.start();
     showProgress();
 }
 
@@ -493,7 +503,33 @@ void TMainPI::showProgress()
 void TMainPI::endProgress()
 {
     m_progressTimer.stop();
+    m_conditionsTimer.stop();
     m_launcherEntry.hideProgress();
+}
+
+void TMainPI::pinToFastCores(int workers)
+{
+    const std::vector<int> cpus = FastCoreCpus(
+        QDir(m_services.machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")), workers);
+    for (int k = 0; k < workers; ++k)
+        m_columns[k]->slot().setCpu(cpus.empty() ? std::nullopt : std::optional<int>(cpus[k]));
+}
+
+void TMainPI::sampleConditions()
+{
+    std::vector<pid_t> workerTids;
+    for (const ResultColumn *column : m_columns)
+        workerTids.push_back(column->slot().workerThreadId());
+    m_conditions.sample(workerTids);
+}
+
+// The status bar's tooltip tells what the run's times were measured under.
+void TMainPI::showConditions()
+{
+    std::vector<CpuShare> shares;
+    for (int k = 0; k < WorkersOfEntry(ComboBox1->currentIndex()); ++k)
+        shares.push_back(m_columns[k]->slot().cpuShare());
+    m_statusPanels[2]->setToolTip(RunConditionLines(m_conditions.finish(), shares).join(u'\n'));
 }
 
 QString TMainPI::statusPanelText(int panel) const

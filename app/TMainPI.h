@@ -2,6 +2,7 @@
 
 #include "FormStorage.h"
 #include "LauncherEntry.h"
+#include "RunConditionsRecorder.h"
 #include "RunSummary.h"
 #include "WindowServices.h"
 
@@ -76,6 +77,10 @@ private:
     void IdThreadComponent3Terminate();
     void IdThreadComponent4Terminate();
     void startSlot(ResultColumn &column);
+    // Places the workers of a run on the fast cores of a processor whose cores differ in speed.
+    void pinToFastCores(int workers);
+    void sampleConditions();
+    void showConditions();
     void completeRun(int index);
     void checkResult(int index, bool runOver);
     void followRuns();
@@ -116,6 +121,9 @@ private:
     std::array<ResultColumn *, 4> m_columns{};
     // Ticks while a run is under way, to tell how far it has come.
     QTimer m_progressTimer{};
+    // Ticks while a run is under way, to watch the machine's conditions.
+    QTimer m_conditionsTimer{};
+    RunConditionsRecorder m_conditions{m_services.machineRoot};
     LauncherEntry m_launcherEntry;
     // In every column's context menus while a finished run is shown.
     QAction m_copyResult{QStringLiteral("Ergebnis kopieren")};

@@ -15,6 +15,8 @@ struct WindowServices
     std::function<void(const QString &caption, const QString &text)> showError = ShowErrorBox;
     // The folder the settings file is looked for in first.
     std::function<QString()> executableDirectory = ExecutableDirectory;
+    // Where the kernel's sys and proc trees lie, for the run's conditions and the fast cores.
+    QString machineRoot = QStringLiteral("/");
 
     static void OpenWithDesktop(const QUrl &url);
     static void ShowErrorBox(const QString &caption, const QString &text);

@@ -89,6 +89,7 @@ void Benchmark::workerEnded(std::size_t index)
         result.outcome = WorkerResult::Outcome::Finished;
         result.elapsedMs = worker.elapsedMs();
         result.crc = worker.crc().value_or(0);
+        result.cpuShare = worker.slot().cpuShare();
         if (!result.cpu && worker.slot().endedOnCpu() >= 0)
             result.cpu = worker.slot().endedOnCpu();
         break;

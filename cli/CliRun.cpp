@@ -102,6 +102,10 @@ bool CliRun::reportRound(const RoundResult &round)
         else if (result.isWrong() || result.outcome == WorkerResult::Outcome::Failed)
             writeError(line);
     }
+    if (!m_options.quiet)
+        for (const WorkerResult &result : round.workers)
+            if (const QString line = DisturbedLine(result, roundNumber); !line.isEmpty())
+                lines << line;
     return writeLines(lines);
 }
 

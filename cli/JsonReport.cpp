@@ -53,6 +53,10 @@ QJsonObject ResultObject(const WorkerResult &result)
         {QStringLiteral("verdict"), finished ? QJsonValue(VerdictName(result.verdict)) : null},
         {QStringLiteral("expected_crc32"),
          wrong ? QJsonValue(static_cast<qint64>(result.verdict.expectedCrc)) : null},
+        {QStringLiteral("cpu_share"), finished ? QJsonValue(result.cpuShare.Share()) : null},
+        {QStringLiteral("involuntary_switches"),
+         finished ? QJsonValue(static_cast<qint64>(result.cpuShare.InvoluntarySwitches)) : null},
+        {QStringLiteral("disturbed"), finished ? QJsonValue(result.cpuShare.Disturbed()) : null},
         {QStringLiteral("failure"), result.outcome == WorkerResult::Outcome::Failed
                                         ? QJsonValue(FailureReason(result.failure))
                                         : null},

@@ -105,6 +105,17 @@ QString WorkerLine(const WorkerResult &result, std::optional<int> round)
     return line;
 }
 
+QString DisturbedLine(const WorkerResult &result, std::optional<int> round)
+{
+    if (!result.isFinished() || !result.cpuShare.Disturbed())
+        return {};
+    return QStringLiteral("disturbed: %1worker %2, cpu share %3 %, %4 involuntary switches")
+        .arg(round ? QStringLiteral("run %1, ").arg(*round) : QString())
+        .arg(result.worker)
+        .arg(static_cast<int>(result.cpuShare.Share() * 100))
+        .arg(result.cpuShare.InvoluntarySwitches);
+}
+
 QStringList SummaryLines(const StabilitySummary &summary)
 {
     QStringList wrong;

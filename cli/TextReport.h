@@ -15,6 +15,10 @@
 QStringList HeaderLines(const RunHeader &header);
 // "worker 2: 0.0375 s, crc32 2940059114, correct, cpu 1", in a stability run after "run 3, ".
 QString WorkerLine(const WorkerResult &result, std::optional<int> round);
+// For a finished worker whose time is not its engine's alone, a line of its own after the worker
+// lines, so that their format stays as it was: "disturbed: worker 2, cpu share 62 %, 140
+// involuntary switches", with "run 3, " before "worker" in a stability run. Empty otherwise.
+QString DisturbedLine(const WorkerResult &result, std::optional<int> round);
 // The stability run's summary: runs, wrong results per CPU, failed results, fastest and slowest.
 QStringList SummaryLines(const StabilitySummary &summary);
 QString InterruptedLine(int signal);

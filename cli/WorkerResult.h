@@ -2,6 +2,7 @@
 
 #include "ResultCheck.h"
 #include "RunFailure.h"
+#include "ThreadCpuShare.h"
 
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@ struct WorkerResult
     Outcome outcome = Outcome::Interrupted;
     double elapsedMs = 0;                         // Finished only
     quint32 crc = 0;                              // Finished only
+    CpuShare cpuShare;                            // Finished only
     ResultVerdict verdict;                        // Finished only
     RunFailure failure = RunFailure::EngineFault; // Failed only
 

@@ -5,6 +5,7 @@
 #include "KeptText.h"
 #include "ResultLabel.h"
 #include "SlotDisplay.h"
+#include "ThreadCpuShare.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -158,18 +159,21 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         if (cpu)
             PinToCpu(m_workerTid, *cpu);
         clock.start();
+        const ThreadCpuMeter meter;
         std::string digits;
         compute(m_engine, digitCount, digits);
         const std::string_view keptDigits = KeptText(digits, digitCount);
         const double elapsedMs = static_cast<double>(clock.elapsed());
+        const CpuShare share = meter.finish();
         endedOnCpu = sched_getcpu();
 
         const QString kept = QString::fromLatin1(keptDigits);
         const quint32 crc = Crc32OfText(kept);
         const QString label = ResultLabelText(elapsedMs, crc);
         post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
-        post(run, [this, elapsedMs] {
+        post(run, [this, elapsedMs, share] {
             m_elapsedMs = elapsedMs;
+            m_cpuShare = share;
             m_display.runEnds();
         });
     } catch (const std::out_of_range &) {

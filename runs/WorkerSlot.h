@@ -2,6 +2,7 @@
 
 #include "PiEngine.h"
 #include "RunFailure.h"
+#include "ThreadCpuShare.h"
 #include "ThreadPriority.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,8 @@ public:
     // The milliseconds of the latest run that completed uncancelled; 0 before the first, never
     // reset.
     double elapsedMs() const { return m_elapsedMs; }
+    // What the worker of that run got of the processor over the same span.
+    CpuShare cpuShare() const { return m_cpuShare; }
     // Why the run failed, valid once a failed run has ended.
     RunFailure failure() const { return m_failure; }
     // The logical CPU the worker computed on when its computation ended (the one it is pinned
@@ -127,6 +130,7 @@ private:
     QElapsedTimer m_runClock{};               // UI thread only: started with the latest run
     std::optional<RunEnd> m_endedRun;         // UI thread only
     double m_elapsedMs = 0;                   // UI thread only
+    CpuShare m_cpuShare{};                    // UI thread only
     bool m_noticePending = false;             // UI thread only: a started worker has not ended
 
     // UI thread only: the pin of later starts, and how the latest run ended.

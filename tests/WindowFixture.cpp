@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-WindowFixture::WindowFixture(quint8 physicalCores)
+WindowFixture::WindowFixture(quint8 physicalCores, const QString &machineTree)
 {
     facts.ProductName = QStringLiteral("Test OS");
     facts.Name = QStringLiteral("Test CPU");
@@ -19,6 +19,7 @@ WindowFixture::WindowFixture(quint8 physicalCores)
         errors << caption + QLatin1Char('\n') + text;
     };
     services.executableDirectory = [this] { return m_settingsDir.path(); };
+    services.machineRoot = TestDataPath(machineTree);
     m_window = std::make_unique<TMainPI>(services);
 }
 

@@ -8,11 +8,13 @@
 #include <memory>
 
 // A main window on the offscreen platform with the machine replaced: given facts, a settings
-// folder of its own, and an opener and error box that only record what they were given.
+// folder of its own, the kernel's files of a fixture tree under tests/data (a virtual machine's
+// unless a test names another), and an opener and error box that only record what they were given.
 class WindowFixture
 {
 public:
-    explicit WindowFixture(quint8 physicalCores = 2);
+    explicit WindowFixture(quint8 physicalCores = 2,
+                           const QString &machineTree = QStringLiteral("conditions-vm"));
 
     TMainPI &window() { return *m_window; }
     // Builds the window (creation steps) and shows it (restore and show steps).

@@ -20,6 +20,7 @@ private slots:
     void keepGoingCountsWrongResultsPerCpu();
     void failedRunGivesReason();
     void interruptStopsWorkersAndReportsWhatFinished();
+    void disturbedWorkerReported();
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
 
@@ -202,6 +203,32 @@ void TestCliRun::interruptStopsWorkersAndReportsWhatFinished()
     statuses.sort();
     QCOMPARE(statuses, QStringList({QStringLiteral("finished"), QStringLiteral("interrupted")}));
     QCOMPARE(document[QStringLiteral("summary")][QStringLiteral("finished")].toInt(), 1);
+}
+
+void TestCliRun::disturbedWorkerReported()
+{
+    // Sleeping inside its timed span, the worker gets far less than its share of the processor.
+    const auto sleepy = [](PiEngine &engine, std::int32_t n, std::string &digits) {
+        QThread::msleep(200);
+        Compute(engine, n, digits);
+    };
+    const Outcome text = run(QStringLiteral("-w 1 -d 1000"), sleepy);
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype worker = lines.indexOf(QRegularExpression(QStringLiteral("worker 1: .*")));
+    QVERIFY2(worker >= 0 && worker + 1 < lines.size(), qPrintable(text.out));
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^disturbed: worker 1, cpu share \\d %, \\d+ involuntary switches$"))
+            .match(lines[worker + 1])
+            .hasMatch(),
+        qPrintable(lines[worker + 1]));
+
+    const Outcome json = run(QStringLiteral("-w 1 -d 1000 --json"), sleepy);
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
+    const QJsonValue result = document[QStringLiteral("runs")][0][QStringLiteral("results")][0];
+    QVERIFY(result[QStringLiteral("cpu_share")].toDouble(1) < 0.95);
+    QVERIFY(result[QStringLiteral("involuntary_switches")].isDouble());
+    QCOMPARE(result[QStringLiteral("disturbed")].toBool(), true);
 }
 
 void TestCliRun::otherCountsCheckAgreement_data()

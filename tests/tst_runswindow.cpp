@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 
+#include <sched.h>
+
 #include <atomic>
 #include <new>
 #include <semaphore>
@@ -73,11 +75,19 @@ QString Described(QWidget *control, const QString &text)
     return text.isEmpty() ? status : status + QStringLiteral(", ") + text;
 }
 
+// The held computations sleep inside the timed span, so the columns may add that their worker was
+// disturbed; that line is left out here.
+QString WithoutDisturbance(QString tip)
+{
+    static const QRegularExpression disturbance(QStringLiteral("(, |\n)?Messung gestört: [^\n]*"));
+    return tip.remove(disturbance);
+}
+
 void VerifyColumnTells(const WindowFixture &fixture, int slot, const QString &text)
 {
     for (QWidget *control : ColumnControls(fixture, slot)) {
-        QCOMPARE(control->toolTip(), text);
-        QCOMPARE(control->accessibleDescription(), Described(control, text));
+        QCOMPARE(WithoutDisturbance(control->toolTip()), text);
+        QCOMPARE(WithoutDisturbance(control->accessibleDescription()), Described(control, text));
     }
 }
 
@@ -126,6 +136,19 @@ private:
     std::counting_semaphore<> m_open{0};
 };
 
+std::vector<int> AllowedCpus(pid_t tid)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(tid, sizeof set, &set) != 0)
+        return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
 } // namespace
 
 class TestRunsWindow : public QObject
@@ -160,6 +183,9 @@ private slots:
     void offeredCountResultIsChecked();
     void otherCountsCheckedByAgreement_data();
     void otherCountsCheckedByAgreement();
+    void runLeavesItsConditionsInTooltips();
+    void workersRunOnFastCores_data();
+    void workersRunOnFastCores();
 };
 
 void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone_data()
@@ -739,6 +765,65 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
             QCOMPARE(led->currentColor(), LedIndicator::Lime);
         }
     }
+}
+
+void TestRunsWindow::runLeavesItsConditionsInTooltips()
+{
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    // The held worker sleeps inside its timed span, so it gets far less than its share.
+    Gate gate;
+    window.workerSlot(1).setCompute(gate.compute(200));
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    const auto *panel = fixture.child<QLabel>(QStringLiteral("StatusPanel2"));
+    window.Button3Click();
+    QTRY_VERIFY(fixture.isRunning());
+    QCOMPARE(panel->toolTip(), QString());
+    gate.letOneThrough();
+    QTRY_VERIFY(!fixture.isRunning());
+
+    QStringList lines = panel->toolTip().split(u'\n');
+    // The fixture tree knows none of the real worker threads.
+    QCOMPARE(lines.takeAt(6), QStringLiteral("Logische CPUs: unbekannt"));
+    QCOMPARE(lines,
+             (QStringList{
+                 "Regler: unbekannt", "Takt: unbekannt", "Höchste Temperatur: unbekannt",
+                 "Drosselung: unbekannt", "Stromversorgung: unbekannt", "Last vor dem Start: 1,5",
+                 "Nicht vergleichbar: die Messung von Prozess 1 wurde gestört.",
+                 "Nicht vergleichbar: Last vor dem Start über der Hälfte der logischen CPUs."}));
+    const QString columnTip = fixture.child<QLabel>(QStringLiteral("Label1"))->toolTip();
+    QVERIFY2(columnTip.contains(QStringLiteral("Messung gestört: Prozess 1 bekam nur ")),
+             qPrintable(columnTip));
+
+    // The next START takes back what the last run told.
+    window.Button3Click();
+    QCOMPARE(panel->toolTip(), QString());
+    QVERIFY(!fixture.child<QLabel>(QStringLiteral("Label1"))->toolTip().contains(u'%'));
+}
+
+void TestRunsWindow::workersRunOnFastCores_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<std::vector<int>>("fastCores"); // empty: the scheduler places the worker
+    QTest::newRow("hybrid Intel") << "conditions-intel-laptop" << std::vector{0};
+    QTest::newRow("uniform virtual machine") << "conditions-vm" << std::vector<int>{};
+}
+
+void TestRunsWindow::workersRunOnFastCores()
+{
+    QFETCH(QString, tree);
+    QFETCH(std::vector<int>, fastCores);
+    WindowFixture fixture(1, tree);
+    TMainPI &window = fixture.show();
+    Gate gate;
+    window.workerSlot(1).setCompute(gate.compute(0));
+    window.Button3Click();
+    QTRY_VERIFY(window.workerSlot(1).workerThreadId() != 0);
+    // The worker pins itself just after its thread id is published.
+    QTRY_COMPARE(AllowedCpus(window.workerSlot(1).workerThreadId()),
+                 fastCores.empty() ? AllowedCpus(0) : fastCores);
+    gate.letOneThrough();
+    QTRY_VERIFY(!fixture.isRunning());
 }
 
 QTEST_MAIN(TestRunsWindow)
