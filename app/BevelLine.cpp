@@ -1,4 +1,4 @@
-#include "BevelLine.h"
+#include "app/BevelLine.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowLayout.h"
+#include "app/RowLayout.h"
 
 // Where the text cursor of a memo stands. Where a wrapped row ends, its offset is also where the
 // next row starts; endsRow tells that the cursor shows at the end of the first rather than at the

@@ -1,7 +1,7 @@
-#include "DigitMemo.h"
+#include "app/DigitMemo.h"
 
-#include "DigitMemoAccessible.h"
-#include "ReadableColours.h"
+#include "app/DigitMemoAccessible.h"
+#include "app/ReadableColours.h"
 
 #include <QAccessible>
 #include <QClipboard>

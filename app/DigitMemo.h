@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CursorMotion.h"
-#include "RowLayout.h"
+#include "app/CursorMotion.h"
+#include "app/RowLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "DigitMemoAccessible.h"
+#include "app/DigitMemoAccessible.h"
 
-#include "DigitMemo.h"
+#include "app/DigitMemo.h"
 
 DigitMemoAccessible::DigitMemoAccessible(DigitMemo *memo)
     : QAccessibleWidget(memo, QAccessible::EditableText)

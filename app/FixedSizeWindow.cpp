@@ -1,4 +1,4 @@
-#include "FixedSizeWindow.h"
+#include "app/FixedSizeWindow.h"
 
 #include <QEvent>
 #include <QWidget>

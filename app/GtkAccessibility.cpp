@@ -1,4 +1,4 @@
-#include "GtkAccessibility.h"
+#include "app/GtkAccessibility.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "LauncherEntry.h"
+#include "app/LauncherEntry.h"
 
 #include <QDir>
 #include <QFileInfo>

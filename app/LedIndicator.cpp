@@ -1,4 +1,4 @@
-#include "LedIndicator.h"
+#include "app/LedIndicator.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "PressOnReturn.h"
+#include "app/PressOnReturn.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ReadableColours.h"
+#include "app/ReadableColours.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "ResultColumn.h"
+#include "app/ResultColumn.h"
 
-#include "DigitMemo.h"
-#include "LedIndicator.h"
-#include "LineBreak.h"
-#include "PlaceWidget.h"
-#include "ProgressText.h"
-#include "ThreadCpuShare.h"
-#include "WorkerSlot.h"
+#include "app/DigitMemo.h"
+#include "app/LedIndicator.h"
+#include "app/PlaceWidget.h"
+#include "env/LineBreak.h"
+#include "runs/ProgressText.h"
+#include "runs/ThreadCpuShare.h"
+#include "runs/WorkerSlot.h"
 
 #include <QAction>
 #include <QLabel>

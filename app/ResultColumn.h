@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ResultCheck.h"
-#include "ResultReport.h"
-#include "SlotDisplay.h"
+#include "runs/ResultCheck.h"
+#include "runs/ResultReport.h"
+#include "runs/SlotDisplay.h"
 
 #include <QObject>
 

@@ -1,15 +1,15 @@
-#include "RowLayout.h"
+#include "app/RowLayout.h"
 
 #include <algorithm>
 
 namespace {
 
-bool isLineBreak(QChar c)
+bool IsLineBreak(QChar c)
 {
     return c == u'\n' || c == u'\r';
 }
 
-bool isBlank(QChar c)
+bool IsBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
@@ -115,7 +115,7 @@ void RowLayout::breakRows(int width)
     qreal widthToBlankEnd = 0;
     walk(0, m_text.size(), [&](qsizetype pos, qsizetype length, qreal charWidth) {
         const QChar c = m_text[pos];
-        if (isLineBreak(c)) {
+        if (IsLineBreak(c)) {
             // The LF of a CR LF: its CR has ended the row already.
             if (!(c == u'\n' && pos > 0 && m_text[pos - 1] == u'\r'))
                 m_rows.push_back({rowStart, pos - rowStart});
@@ -124,7 +124,7 @@ void RowLayout::breakRows(int width)
             blankEnd = -1;
             return true;
         }
-        const bool blank = isBlank(c);
+        const bool blank = IsBlank(c);
         if (!blank && rowWidth + charWidth > width) {
             if (blankEnd > rowStart) {
                 m_rows.push_back({rowStart, blankEnd - rowStart});

@@ -1,4 +1,4 @@
-#include "ShadowLabel.h"
+#include "app/ShadowLabel.h"
 
 #include <QEvent>
 #include <QPainter>

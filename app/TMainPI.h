@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FormStorage.h"
-#include "LauncherEntry.h"
-#include "RunConditionsRecorder.h"
-#include "RunSummary.h"
-#include "WindowServices.h"
+#include "app/LauncherEntry.h"
+#include "app/WindowServices.h"
+#include "env/FormStorage.h"
+#include "env/RunConditionsRecorder.h"
+#include "runs/RunSummary.h"
 
 #include <QAction>
 #include <QTimer>

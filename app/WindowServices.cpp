@@ -1,4 +1,4 @@
-#include "WindowServices.h"
+#include "app/WindowServices.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemFacts.h"
+#include "env/SystemFacts.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "CloseOnSignal.h"
-#include "GtkAccessibility.h"
-#include "ProgramFonts.h"
-#include "TMainPI.h"
+#include "app/CloseOnSignal.h"
+#include "app/GtkAccessibility.h"
+#include "app/ProgramFonts.h"
+#include "app/TMainPI.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "PiEngine.h"
+#include "engine/PiEngine.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
-#include "PiEngine.h"
-#include "RemainderArray.h"
-#include "SpigotKernels.h"
+#include "engine/PiEngine.h"
+#include "engine/RemainderArray.h"
+#include "engine/SpigotKernels.h"
 
 #include <benchmark/benchmark.h>
 

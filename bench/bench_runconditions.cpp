@@ -1,6 +1,6 @@
-#include "PiEngine.h"
-#include "RunConditionsRecorder.h"
-#include "ThreadCpuShare.h"
+#include "engine/PiEngine.h"
+#include "env/RunConditionsRecorder.h"
+#include "runs/ThreadCpuShare.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "SystemFacts.h"
+#include "env/SystemFacts.h"
 #if defined(__x86_64__) || defined(__i386__)
-#include "ClockMeasure.h"
+#include "env/ClockMeasure.h"
 #endif
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
-#include "Benchmark.h"
+#include "cli/Benchmark.h"
 
-#include "RoundVerdicts.h"
+#include "cli/RoundVerdicts.h"
 
 #include <QCoreApplication>
 #include <QObject>

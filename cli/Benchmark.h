@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CliWorker.h"
-#include "WorkerResult.h"
+#include "cli/CliWorker.h"
+#include "cli/WorkerResult.h"
 
 #include <QElapsedTimer>
 

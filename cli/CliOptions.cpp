@@ -1,7 +1,7 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "DigitCount.h"
-#include "OptionValues.h"
+#include "cli/OptionValues.h"
+#include "env/DigitCount.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SpigotKernels.h"
-#include "ThreadPriority.h"
+#include "engine/SpigotKernels.h"
+#include "runs/ThreadPriority.h"
 
 #include <QString>
 #include <QStringList>

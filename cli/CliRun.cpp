@@ -1,12 +1,12 @@
-#include "CliRun.h"
+#include "cli/CliRun.h"
 
-#include "ExitStatus.h"
-#include "JsonReport.h"
-#include "ProgressLine.h"
-#include "ProgressText.h"
-#include "StabilitySummary.h"
-#include "TextReport.h"
-#include "WorkerPlacement.h"
+#include "cli/ExitStatus.h"
+#include "cli/JsonReport.h"
+#include "cli/ProgressLine.h"
+#include "cli/StabilitySummary.h"
+#include "cli/TextReport.h"
+#include "cli/WorkerPlacement.h"
+#include "runs/ProgressText.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Benchmark.h"
-#include "CliOptions.h"
-#include "RunHeader.h"
+#include "cli/Benchmark.h"
+#include "cli/CliOptions.h"
+#include "cli/RunHeader.h"
 
 #include <QIODevice>
 

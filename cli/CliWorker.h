@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SlotDisplay.h"
-#include "WorkerSlot.h"
+#include "runs/SlotDisplay.h"
+#include "runs/WorkerSlot.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StabilitySummary.h"
+#include "cli/StabilitySummary.h"
 
 #include <csignal>
 

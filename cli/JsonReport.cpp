@@ -1,6 +1,6 @@
-#include "JsonReport.h"
+#include "cli/JsonReport.h"
 
-#include "TextReport.h"
+#include "cli/TextReport.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RunHeader.h"
-#include "StabilitySummary.h"
-#include "WorkerResult.h"
+#include "cli/RunHeader.h"
+#include "cli/StabilitySummary.h"
+#include "cli/WorkerResult.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
-#include "OptionValues.h"
+#include "cli/OptionValues.h"
 
-#include "DigitCount.h"
-#include "RunParameters.h"
+#include "env/DigitCount.h"
+#include "runs/RunParameters.h"
 
 #include <QRegularExpression>
 

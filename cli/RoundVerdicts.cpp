@@ -1,4 +1,4 @@
-#include "RoundVerdicts.h"
+#include "cli/RoundVerdicts.h"
 
 void JudgeRound(std::int32_t digitCount, RoundResult &round)
 {

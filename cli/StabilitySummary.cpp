@@ -1,6 +1,6 @@
-#include "StabilitySummary.h"
+#include "cli/StabilitySummary.h"
 
-#include "MeanSeconds.h"
+#include "runs/MeanSeconds.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkerResult.h"
+#include "cli/WorkerResult.h"
 
 #include <map>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "TextReport.h"
+#include "cli/TextReport.h"
 
-#include "Crc32.h"
-#include "PiEngine.h"
-#include "RunNumberFormat.h"
-#include "SystemFacts.h"
+#include "engine/PiEngine.h"
+#include "env/SystemFacts.h"
+#include "runs/Crc32.h"
+#include "runs/RunNumberFormat.h"
 
 #include <csignal>
 

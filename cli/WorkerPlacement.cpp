@@ -1,7 +1,7 @@
-#include "WorkerPlacement.h"
+#include "cli/WorkerPlacement.h"
 
-#include "CpuTopology.h"
-#include "RunParameters.h"
+#include "env/CpuTopology.h"
+#include "runs/RunParameters.h"
 
 #include <algorithm>
 #include <sched.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ResultCheck.h"
-#include "RunFailure.h"
-#include "ThreadCpuShare.h"
+#include "runs/ResultCheck.h"
+#include "runs/RunFailure.h"
+#include "runs/ThreadCpuShare.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "CliOptions.h"
-#include "CliRun.h"
-#include "SignalPipe.h"
-#include "SystemFacts.h"
-#include "WorkerPlacement.h"
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "cli/SignalPipe.h"
+#include "cli/WorkerPlacement.h"
+#include "env/SystemFacts.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SystolicKernel.h"
+#include "engine/SystolicKernel.h"
 
 // Everything from outside that the kernel code uses is included before the target region.
 #include <immintrin.h>
@@ -10,7 +10,7 @@
 
 NOLVAK_TARGET_BEGIN("avx2,fma")
 
-#include "SystolicPasses.h"
+#include "engine/SystolicPasses.h"
 
 template <> struct SystolicVectors<Avx2>
 {

@@ -1,4 +1,4 @@
-#include "SystolicKernel.h"
+#include "engine/SystolicKernel.h"
 
 // Everything from outside that the kernel code uses is included before the target region.
 #include <immintrin.h>
@@ -10,7 +10,7 @@
 
 NOLVAK_TARGET_BEGIN("avx512f")
 
-#include "SystolicPasses.h"
+#include "engine/SystolicPasses.h"
 
 // The zero-masking forms with an all-ones mask cost nothing and keep GCC 12 from warning about
 // the undefined pass-through operands in its own headers.

@@ -1,4 +1,4 @@
-#include "SystolicKernel.h"
+#include "engine/SystolicKernel.h"
 
 // Everything from outside that the kernel code uses is included first. NEON is part of the
 // baseline of 64-bit ARM, so this source needs no target region.
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "SystolicPasses.h"
+#include "engine/SystolicPasses.h"
 
 // The exactness argument of SpigotKernels holds as it stands: AArch64 double precision is IEEE
 // binary64 and rounds to nearest, ties to even, as FPCR has it from the kernel (nothing here

@@ -1,6 +1,6 @@
-#include "PiEngine.h"
+#include "engine/PiEngine.h"
 
-#include "RemainderArray.h"
+#include "engine/RemainderArray.h"
 
 #include <array>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CacheLineAllocator.h"
-#include "SpigotKernels.h"
+#include "engine/CacheLineAllocator.h"
+#include "engine/SpigotKernels.h"
 
 #include <atomic>
 #include <cstdint>

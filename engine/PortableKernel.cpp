@@ -1,4 +1,4 @@
-#include "PortableKernel.h"
+#include "engine/PortableKernel.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ReferenceKernel.h"
+#include "engine/ReferenceKernel.h"
 
 std::uint32_t ReferenceKernel::SpigotStep(std::uint32_t *cells, std::int32_t count)
 {

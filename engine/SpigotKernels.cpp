@@ -1,8 +1,8 @@
-#include "SpigotKernels.h"
+#include "engine/SpigotKernels.h"
 
-#include "PortableKernel.h"
-#include "ReferenceKernel.h"
-#include "SystolicKernel.h"
+#include "engine/PortableKernel.h"
+#include "engine/ReferenceKernel.h"
+#include "engine/SystolicKernel.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystolicKernel.h"
+#include "engine/SystolicKernel.h"
 
 #include <array>
 #include <cstddef>

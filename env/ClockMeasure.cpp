@@ -1,6 +1,6 @@
-#include "ClockMeasure.h"
+#include "env/ClockMeasure.h"
 
-#include "CpuId.h"
+#include "env/CpuId.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "CpuFreq.h"
+#include "env/CpuFreq.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "CpuFreqPolicy.h"
+#include "env/CpuFreqPolicy.h"
 
-#include "SysfsFile.h"
+#include "env/SysfsFile.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "CpuId.h"
+#include "env/CpuId.h"
 
 #include <algorithm>
 #include <cstring>

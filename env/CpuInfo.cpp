@@ -1,4 +1,4 @@
-#include "CpuInfo.h"
+#include "env/CpuInfo.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "CpuTopology.h"
+#include "env/CpuTopology.h"
 
-#include "SysfsFile.h"
+#include "env/SysfsFile.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "DeviceTree.h"
+#include "env/DeviceTree.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "FastCores.h"
+#include "env/FastCores.h"
 
-#include "CpuTopology.h"
-#include "SysfsFile.h"
+#include "env/CpuTopology.h"
+#include "env/SysfsFile.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "FormStorage.h"
+#include "env/FormStorage.h"
 
-#include "DigitCount.h"
-#include "IniFile.h"
-#include "TrimmedOfControls.h"
+#include "env/DigitCount.h"
+#include "env/IniFile.h"
+#include "env/TrimmedOfControls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ const QString PisetsKey = QStringLiteral("Pisets_ItemIndex");
 // Far beyond every int, and small enough that one more digit cannot overflow.
 constexpr qint64 Saturation = qint64(1) << 40;
 
-std::optional<qint64> readInteger(const QString &text)
+std::optional<qint64> ReadInteger(const QString &text)
 {
     qsizetype i = 0;
     const bool negative = text.startsWith(u'-');
@@ -52,7 +52,7 @@ std::optional<qint64> readInteger(const QString &text)
     return negative ? -magnitude : magnitude;
 }
 
-int clampedToInt(qint64 value, int low = std::numeric_limits<int>::min(),
+int ClampedToInt(qint64 value, int low = std::numeric_limits<int>::min(),
                  int high = std::numeric_limits<int>::max())
 {
     return static_cast<int>(std::clamp<qint64>(value, low, high));
@@ -69,16 +69,16 @@ StoredControls FormStorage::RestoreSettings(const StoredControls &current)
     // An unreadable file reads like a missing one: every control keeps its value.
     const IniFile ini = IniFile::load(fileName).value_or(IniFile());
     const auto stored = [&ini](const QString &key, int currentValue) {
-        return readInteger(
+        return ReadInteger(
             TrimmedOfControls(ini.value(Section, key, QString::number(currentValue))));
     };
     if (stored(FormVersionKey, 0).value_or(0) >= 0) {
         if (const auto digits = stored(Edit1Key, current.edit1Value))
-            result.edit1Value = clampedToInt(*digits, MinimumDigitCount, MaximumDigitCount);
+            result.edit1Value = ClampedToInt(*digits, MinimumDigitCount, MaximumDigitCount);
         result.comboBox2ItemIndex =
-            clampedToInt(stored(ComboBox2Key, current.comboBox2ItemIndex).value_or(0));
+            ClampedToInt(stored(ComboBox2Key, current.comboBox2ItemIndex).value_or(0));
         result.pisetsItemIndex =
-            clampedToInt(stored(PisetsKey, current.pisetsItemIndex).value_or(0));
+            ClampedToInt(stored(PisetsKey, current.pisetsItemIndex).value_or(0));
     }
     restoredFlag = true;
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DigitCount.h"
-#include "SettingsLocation.h"
+#include "env/DigitCount.h"
+#include "env/SettingsLocation.h"
 
 #include <QString>
 

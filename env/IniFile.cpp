@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "env/IniFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -13,12 +13,12 @@ namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xef\xbb\xbf");
 
-bool sameName(const QByteArray &name, const QString &wanted)
+bool SameName(const QByteArray &name, const QString &wanted)
 {
     return QString::compare(QString::fromLatin1(name), wanted, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QByteArray> sectionName(const QByteArray &line)
+std::optional<QByteArray> SectionName(const QByteArray &line)
 {
     const QByteArray text = line.trimmed();
     const qsizetype close = text.indexOf(']');
@@ -27,7 +27,7 @@ std::optional<QByteArray> sectionName(const QByteArray &line)
     return text.mid(1, close - 1).trimmed();
 }
 
-std::optional<QByteArray> keyName(const QByteArray &line)
+std::optional<QByteArray> KeyName(const QByteArray &line)
 {
     const QByteArray text = line.trimmed();
     const qsizetype equals = line.indexOf('=');
@@ -39,7 +39,7 @@ std::optional<QByteArray> keyName(const QByteArray &line)
     return name;
 }
 
-bool isRegularFile(int fd)
+bool IsRegularFile(int fd)
 {
     struct stat status = {};
     return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -47,7 +47,7 @@ bool isRegularFile(int fd)
 
 // A late write error (a full disk, a lost network file system) shows only here; EINVAL means the
 // file cannot be synced at all.
-bool synced(int fd)
+bool Synced(int fd)
 {
     return fdatasync(fd) == 0 || errno == EINVAL;
 }
@@ -55,7 +55,7 @@ bool synced(int fd)
 } // namespace
 
 IniFile::IniFile(const QByteArray &content)
-    : byteOrderMark(content.startsWith(ByteOrderMark)), lines(parseLines(content))
+    : m_byteOrderMark(content.startsWith(ByteOrderMark)), m_lines(parseLines(content))
 {
 }
 
@@ -99,7 +99,7 @@ std::optional<IniFile> IniFile::load(const QString &path)
         close(fd);
         return std::nullopt;
     }
-    if (!isRegularFile(fd))
+    if (!IsRegularFile(fd))
         return std::nullopt;
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -114,7 +114,7 @@ QString IniFile::value(const QString &section, const QString &key,
     const auto line = range ? findKey(*range, key) : std::nullopt;
     if (!line)
         return defaultValue;
-    const QByteArray &text = lines[*line].text;
+    const QByteArray &text = m_lines[*line].text;
     return QString::fromLatin1(text.mid(text.indexOf('=') + 1));
 }
 
@@ -123,18 +123,18 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1();
     const auto range = findSection(section);
     if (!range) {
-        insertLine(lines.size(), '[' + section.toLatin1() + ']');
-        insertLine(lines.size(), newLine);
+        insertLine(m_lines.size(), '[' + section.toLatin1() + ']');
+        insertLine(m_lines.size(), newLine);
         return;
     }
     if (const auto line = findKey(*range, key)) {
-        QByteArray &text = lines[*line].text;
+        QByteArray &text = m_lines[*line].text;
         text = text.left(text.indexOf('=') + 1) + value.toLatin1();
         return;
     }
     std::size_t after = range->header;
     for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (keyName(lines[i].text))
+        if (KeyName(m_lines[i].text))
             after = i;
     }
     insertLine(after + 1, newLine);
@@ -142,8 +142,8 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray content = byteOrderMark ? ByteOrderMark : QByteArray();
-    for (const Line &line : lines)
+    QByteArray content = m_byteOrderMark ? ByteOrderMark : QByteArray();
+    for (const Line &line : m_lines)
         content += line.text + line.end;
     return content;
 }
@@ -151,9 +151,9 @@ QByteArray IniFile::toBytes() const
 void IniFile::insertLine(std::size_t at, const QByteArray &text)
 {
     const QByteArray crLf = QByteArrayLiteral("\r\n");
-    if (at > 0 && lines[at - 1].end.isEmpty())
-        lines[at - 1].end = crLf;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, crLf});
+    if (at > 0 && m_lines[at - 1].end.isEmpty())
+        m_lines[at - 1].end = crLf;
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, crLf});
 }
 
 bool IniFile::save(const QString &path) const
@@ -184,19 +184,19 @@ bool IniFile::save(const QString &path) const
         if (fchmod(file.handle(), old.st_mode & 07777) != 0)
             return false;
     }
-    if (file.write(content) != content.size() || !synced(file.handle()))
+    if (file.write(content) != content.size() || !Synced(file.handle()))
         return false;
     return file.commit();
 }
 
 std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines[i].text);
-        if (!name || !sameName(*name, section))
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const auto name = SectionName(m_lines[i].text);
+        if (!name || !SameName(*name, section))
             continue;
         std::size_t end = i + 1;
-        while (end < lines.size() && !sectionName(lines[end].text))
+        while (end < m_lines.size() && !SectionName(m_lines[end].text))
             ++end;
         return Range{i, end};
     }
@@ -206,8 +206,8 @@ std::optional<IniFile::Range> IniFile::findSection(const QString &section) const
 std::optional<std::size_t> IniFile::findKey(const Range &range, const QString &key) const
 {
     for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        const auto name = keyName(lines[i].text);
-        if (name && sameName(*name, key))
+        const auto name = KeyName(m_lines[i].text);
+        if (name && SameName(*name, key))
             return i;
     }
     return std::nullopt;

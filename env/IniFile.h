@@ -67,6 +67,6 @@ private:
     std::optional<Range> findSection(const QString &section) const;
     std::optional<std::size_t> findKey(const Range &range, const QString &key) const;
 
-    bool byteOrderMark = false;
-    std::vector<Line> lines;
+    bool m_byteOrderMark = false;
+    std::vector<Line> m_lines;
 };

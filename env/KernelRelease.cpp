@@ -1,4 +1,4 @@
-#include "KernelRelease.h"
+#include "env/KernelRelease.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "OsRelease.h"
+#include "env/OsRelease.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "PowerSupply.h"
+#include "env/PowerSupply.h"
 
-#include "SysfsFile.h"
+#include "env/SysfsFile.h"
 
 #include <QDir>
 

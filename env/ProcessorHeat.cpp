@@ -1,7 +1,7 @@
-#include "ProcessorHeat.h"
+#include "env/ProcessorHeat.h"
 
-#include "CpuTopology.h"
-#include "SysfsFile.h"
+#include "env/CpuTopology.h"
+#include "env/SysfsFile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PowerSupply.h"
+#include "env/PowerSupply.h"
 
 #include <QString>
 #include <QStringList>

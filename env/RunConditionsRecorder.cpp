@@ -1,8 +1,8 @@
-#include "RunConditionsRecorder.h"
+#include "env/RunConditionsRecorder.h"
 
-#include "CpuTopology.h"
-#include "ProcessorHeat.h"
-#include "SysfsFile.h"
+#include "env/CpuTopology.h"
+#include "env/ProcessorHeat.h"
+#include "env/SysfsFile.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CpuFreqPolicy.h"
-#include "RunConditions.h"
+#include "env/CpuFreqPolicy.h"
+#include "env/RunConditions.h"
 
 #include <QString>
 

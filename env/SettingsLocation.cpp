@@ -1,4 +1,4 @@
-#include "SettingsLocation.h"
+#include "env/SettingsLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SysfsFile.h"
+#include "env/SysfsFile.h"
 
 #include <QFile>
 

@@ -1,17 +1,17 @@
-#include "SystemFacts.h"
+#include "env/SystemFacts.h"
 
-#include "CpuFreq.h"
-#include "CpuInfo.h"
-#include "CpuTopology.h"
-#include "DeviceTree.h"
-#include "KernelRelease.h"
-#include "LineBreak.h"
-#include "OsRelease.h"
-#include "TrimmedOfControls.h"
+#include "env/CpuFreq.h"
+#include "env/CpuInfo.h"
+#include "env/CpuTopology.h"
+#include "env/DeviceTree.h"
+#include "env/KernelRelease.h"
+#include "env/LineBreak.h"
+#include "env/OsRelease.h"
+#include "env/TrimmedOfControls.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#include "ClockMeasure.h"
-#include "CpuId.h"
+#include "env/ClockMeasure.h"
+#include "env/CpuId.h"
 #endif
 
 #include <QDir>

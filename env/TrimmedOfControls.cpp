@@ -1,4 +1,4 @@
-#include "TrimmedOfControls.h"
+#include "env/TrimmedOfControls.h"
 
 QString TrimmedOfControls(const QString &text)
 {

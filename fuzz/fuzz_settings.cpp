@@ -7,9 +7,9 @@
 // - what was saved reads back as saved;
 // - a second save changes no byte.
 
-#include "DigitCount.h"
-#include "FormStorage.h"
-#include "IniFile.h"
+#include "env/DigitCount.h"
+#include "env/FormStorage.h"
+#include "env/IniFile.h"
 
 #include <QByteArray>
 #include <QFile>

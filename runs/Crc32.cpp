@@ -1,4 +1,4 @@
-#include "Crc32.h"
+#include "runs/Crc32.h"
 
 #include <QtEndian>
 

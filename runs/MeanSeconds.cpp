@@ -1,4 +1,4 @@
-#include "MeanSeconds.h"
+#include "runs/MeanSeconds.h"
 
 double MeanSeconds(std::span<const double> elapsedMs)
 {

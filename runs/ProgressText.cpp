@@ -1,4 +1,4 @@
-#include "ProgressText.h"
+#include "runs/ProgressText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "ResultCheck.h"
+#include "runs/ResultCheck.h"
 
-#include "Crc32.h"
-#include "RunParameters.h"
+#include "runs/Crc32.h"
+#include "runs/RunParameters.h"
 
 #include <algorithm>
 #include <array>

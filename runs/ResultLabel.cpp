@@ -1,8 +1,8 @@
-#include "ResultLabel.h"
+#include "runs/ResultLabel.h"
 
-#include "Crc32.h"
-#include "LineBreak.h"
-#include "RunNumberFormat.h"
+#include "env/LineBreak.h"
+#include "runs/Crc32.h"
+#include "runs/RunNumberFormat.h"
 
 QString ResultLabelText(double elapsedMs, quint32 crc)
 {

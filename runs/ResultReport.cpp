@@ -1,7 +1,7 @@
-#include "ResultReport.h"
+#include "runs/ResultReport.h"
 
-#include "Crc32.h"
-#include "RunNumberFormat.h"
+#include "runs/Crc32.h"
+#include "runs/RunNumberFormat.h"
 
 QString ResultReportText(const ResultReport &report, const QLocale &locale)
 {

@@ -1,6 +1,6 @@
-#include "RunConditionsText.h"
+#include "runs/RunConditionsText.h"
 
-#include "RunNumberFormat.h"
+#include "runs/RunNumberFormat.h"
 
 #include <cmath>
 

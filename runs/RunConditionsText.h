@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RunConditions.h"
-#include "ThreadCpuShare.h"
+#include "env/RunConditions.h"
+#include "runs/ThreadCpuShare.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "RunFailure.h"
+#include "runs/RunFailure.h"
 
 QString RunFailureText(RunFailure failure)
 {

@@ -1,4 +1,4 @@
-#include "RunNumberFormat.h"
+#include "runs/RunNumberFormat.h"
 
 #include <algorithm>
 #include <cmath>

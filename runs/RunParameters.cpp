@@ -1,4 +1,4 @@
-#include "RunParameters.h"
+#include "runs/RunParameters.h"
 
 QStringList DigitCountEntries()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ThreadPriority.h"
+#include "runs/ThreadPriority.h"
 
-#include "DigitCount.h"
+#include "env/DigitCount.h"
 
 #include <QStringList>
 

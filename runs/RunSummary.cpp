@@ -1,8 +1,8 @@
-#include "RunSummary.h"
+#include "runs/RunSummary.h"
 
-#include "MeanSeconds.h"
-#include "RunNumberFormat.h"
-#include "RunParameters.h"
+#include "runs/MeanSeconds.h"
+#include "runs/RunNumberFormat.h"
+#include "runs/RunParameters.h"
 
 #include <algorithm>
 #include <vector>

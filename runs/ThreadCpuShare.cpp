@@ -1,4 +1,4 @@
-#include "ThreadCpuShare.h"
+#include "runs/ThreadCpuShare.h"
 
 #include <sys/resource.h>
 #include <time.h>

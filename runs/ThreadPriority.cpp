@@ -1,4 +1,4 @@
-#include "ThreadPriority.h"
+#include "runs/ThreadPriority.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "WorkerSlot.h"
+#include "runs/WorkerSlot.h"
 
-#include "Crc32.h"
-#include "HandOver.h"
-#include "KeptText.h"
-#include "ResultLabel.h"
-#include "SlotDisplay.h"
-#include "ThreadCpuShare.h"
+#include "engine/KeptText.h"
+#include "runs/Crc32.h"
+#include "runs/HandOver.h"
+#include "runs/ResultLabel.h"
+#include "runs/SlotDisplay.h"
+#include "runs/ThreadCpuShare.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

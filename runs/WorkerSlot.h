@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PiEngine.h"
-#include "RunFailure.h"
-#include "ThreadCpuShare.h"
-#include "ThreadPriority.h"
+#include "engine/PiEngine.h"
+#include "runs/RunFailure.h"
+#include "runs/ThreadCpuShare.h"
+#include "runs/ThreadPriority.h"
 
 #include <QElapsedTimer>
 #include <QObject>

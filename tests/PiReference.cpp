@@ -1,4 +1,4 @@
-#include "PiReference.h"
+#include "tests/PiReference.h"
 
 #include <mpfr.h>
 

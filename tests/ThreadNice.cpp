@@ -1,4 +1,4 @@
-#include "ThreadNice.h"
+#include "tests/ThreadNice.h"
 
 #include <sys/resource.h>
 #include <thread>

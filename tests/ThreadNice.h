@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ThreadPriority.h"
+#include "runs/ThreadPriority.h"
 
 #include <sys/types.h>
 

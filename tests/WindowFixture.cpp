@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
+#include "tests/WindowFixture.h"
 
-#include "TestFiles.h"
-#include "WorkerSlot.h"
+#include "runs/WorkerSlot.h"
+#include "tests/TestFiles.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMainPI.h"
+#include "app/TMainPI.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

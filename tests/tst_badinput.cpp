@@ -2,11 +2,11 @@
 // longer compute, settings files that are no settings files, and a settings folder that is gone
 // when the window closes. None of them may crash the program or take the machine's memory.
 
-#include "DigitMemo.h"
-#include "LedIndicator.h"
-#include "PiEngine.h"
-#include "WindowFixture.h"
-#include "WorkerSlot.h"
+#include "app/DigitMemo.h"
+#include "app/LedIndicator.h"
+#include "engine/PiEngine.h"
+#include "runs/WorkerSlot.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

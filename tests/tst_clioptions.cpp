@@ -1,5 +1,5 @@
-#include "CliOptions.h"
-#include "WorkerPlacement.h"
+#include "cli/CliOptions.h"
+#include "cli/WorkerPlacement.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "CliOptions.h"
-#include "CliRun.h"
-#include "ResultCheck.h"
-#include "WorkerPlacement.h"
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "cli/WorkerPlacement.h"
+#include "runs/ResultCheck.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "CursorMotion.h"
+#include "app/CursorMotion.h"
 
 #include <QtTest>
 

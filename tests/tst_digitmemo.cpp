@@ -1,5 +1,5 @@
-#include "DigitMemo.h"
-#include "MillionDigits.h"
+#include "app/DigitMemo.h"
+#include "tests/MillionDigits.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -7,8 +7,8 @@
 // beside its executable. xdotool finds windows and clicks, xprop reads properties; the close
 // request and the window's pixels go through xcb directly.
 
-#include "RunParameters.h"
-#include "SystemFacts.h"
+#include "env/SystemFacts.h"
+#include "runs/RunParameters.h"
 
 #include <QDir>
 #include <QElapsedTimer>

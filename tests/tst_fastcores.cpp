@@ -1,4 +1,4 @@
-#include "FastCores.h"
+#include "env/FastCores.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // compositor report it, by staying at its size in the normal state, painting again and keeping
 // what the user chose.
 
-#include "WindowFixture.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

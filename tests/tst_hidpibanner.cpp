@@ -1,7 +1,7 @@
 // At a scale of 2 the banner is drawn from the picture made for twice the density, pixel for
 // pixel, not from the 640 x 60 picture upscaled; the window icon offers every installed size.
 
-#include "WindowFixture.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "LauncherEntry.h"
-#include "WindowFixture.h"
-#include "WorkerSlot.h"
+#include "app/LauncherEntry.h"
+#include "runs/WorkerSlot.h"
+#include "tests/WindowFixture.h"
 
 #include <QDBusArgument>
 #include <QDBusServer>

@@ -1,7 +1,7 @@
-#include "DigitMemo.h"
-#include "LedIndicator.h"
-#include "WindowFixture.h"
-#include "WorkerSlot.h"
+#include "app/DigitMemo.h"
+#include "app/LedIndicator.h"
+#include "runs/WorkerSlot.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "KeptText.h"
-#include "PiEngine.h"
-#include "PiReference.h"
-#include "RemainderArray.h"
+#include "engine/KeptText.h"
+#include "engine/PiEngine.h"
+#include "engine/RemainderArray.h"
+#include "tests/PiReference.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // painted pixels, under a light and under dark palettes; the memos keep exactly #0000FF where the
 // palette is light.
 
-#include "DigitMemo.h"
-#include "ReadableColours.h"
-#include "WindowFixture.h"
+#include "app/DigitMemo.h"
+#include "app/ReadableColours.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

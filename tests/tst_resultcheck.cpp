@@ -1,9 +1,9 @@
-#include "Crc32.h"
-#include "KeptText.h"
-#include "PiEngine.h"
-#include "PiReference.h"
-#include "ResultCheck.h"
-#include "RunParameters.h"
+#include "engine/KeptText.h"
+#include "engine/PiEngine.h"
+#include "runs/Crc32.h"
+#include "runs/ResultCheck.h"
+#include "runs/RunParameters.h"
+#include "tests/PiReference.h"
 
 #include <QtTest>
 

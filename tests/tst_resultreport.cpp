@@ -1,5 +1,5 @@
-#include "ResultCheck.h"
-#include "ResultReport.h"
+#include "runs/ResultCheck.h"
+#include "runs/ResultReport.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "RowLayout.h"
+#include "app/RowLayout.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "CpuFreqPolicy.h"
-#include "RunConditionsRecorder.h"
-#include "RunConditionsText.h"
+#include "env/CpuFreqPolicy.h"
+#include "env/RunConditionsRecorder.h"
+#include "runs/RunConditionsText.h"
 
 #include <QtTest>
 

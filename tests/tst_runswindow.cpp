@@ -1,12 +1,12 @@
-#include "Crc32.h"
-#include "DigitMemo.h"
-#include "LedIndicator.h"
-#include "ResultCheck.h"
-#include "ResultReport.h"
-#include "RunNumberFormat.h"
-#include "SpigotKernels.h"
-#include "WindowFixture.h"
-#include "WorkerSlot.h"
+#include "app/DigitMemo.h"
+#include "app/LedIndicator.h"
+#include "engine/SpigotKernels.h"
+#include "runs/Crc32.h"
+#include "runs/ResultCheck.h"
+#include "runs/ResultReport.h"
+#include "runs/RunNumberFormat.h"
+#include "runs/WorkerSlot.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

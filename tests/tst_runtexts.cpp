@@ -1,8 +1,8 @@
-#include "Crc32.h"
-#include "ProgressText.h"
-#include "ResultLabel.h"
-#include "RunNumberFormat.h"
-#include "RunSummary.h"
+#include "runs/Crc32.h"
+#include "runs/ProgressText.h"
+#include "runs/ResultLabel.h"
+#include "runs/RunNumberFormat.h"
+#include "runs/RunSummary.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "FormStorage.h"
-#include "TestFiles.h"
+#include "env/FormStorage.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 

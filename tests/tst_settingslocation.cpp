@@ -1,5 +1,5 @@
-#include "FormStorage.h"
-#include "SettingsLocation.h"
+#include "env/FormStorage.h"
+#include "env/SettingsLocation.h"
 
 #include <QtTest>
 

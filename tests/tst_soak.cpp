@@ -3,15 +3,15 @@
 // display of STOP, and no effect of the run arriving afterwards. The process's memory must not
 // grow from run to run.
 
-#include "Crc32.h"
-#include "DigitMemo.h"
-#include "KeptText.h"
-#include "LedIndicator.h"
-#include "PiEngine.h"
-#include "ResultLabel.h"
-#include "RunSummary.h"
-#include "WindowFixture.h"
-#include "WorkerSlot.h"
+#include "app/DigitMemo.h"
+#include "app/LedIndicator.h"
+#include "engine/KeptText.h"
+#include "engine/PiEngine.h"
+#include "runs/Crc32.h"
+#include "runs/ResultLabel.h"
+#include "runs/RunSummary.h"
+#include "runs/WorkerSlot.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

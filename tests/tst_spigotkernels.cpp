@@ -1,9 +1,9 @@
-#include "KeptText.h"
-#include "PiEngine.h"
-#include "PiReference.h"
-#include "ReferenceKernel.h"
-#include "RemainderArray.h"
-#include "SpigotKernels.h"
+#include "engine/KeptText.h"
+#include "engine/PiEngine.h"
+#include "engine/ReferenceKernel.h"
+#include "engine/RemainderArray.h"
+#include "engine/SpigotKernels.h"
+#include "tests/PiReference.h"
 
 #include <QtTest>
 

@@ -1,18 +1,18 @@
-#include "CpuInfo.h"
-#include "CpuTopology.h"
-#include "DeviceTree.h"
-#include "KernelRelease.h"
-#include "OsRelease.h"
-#include "SystemFacts.h"
-#include "TestFiles.h"
+#include "env/CpuInfo.h"
+#include "env/CpuTopology.h"
+#include "env/DeviceTree.h"
+#include "env/KernelRelease.h"
+#include "env/OsRelease.h"
+#include "env/SystemFacts.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 
 #include <optional>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include "ClockMeasure.h"
-#include "CpuId.h"
+#include "env/ClockMeasure.h"
+#include "env/CpuId.h"
 
 #include <time.h>
 #include <x86intrin.h>

@@ -2,8 +2,8 @@
 // drop-down lists fits the room that the style really paints a list's text in, and every label's
 // and button's text fits its control.
 
-#include "ProgramFonts.h"
-#include "WindowFixture.h"
+#include "app/ProgramFonts.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "FastCores.h"
-#include "PiEngine.h"
-#include "ThreadCpuShare.h"
+#include "engine/PiEngine.h"
+#include "env/FastCores.h"
+#include "runs/ThreadCpuShare.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "BevelLine.h"
-#include "LedIndicator.h"
-#include "ShadowLabel.h"
+#include "app/BevelLine.h"
+#include "app/LedIndicator.h"
+#include "app/ShadowLabel.h"
 
 #include <QImage>
 #include <QtTest>

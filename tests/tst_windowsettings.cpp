@@ -1,7 +1,7 @@
-#include "DigitMemo.h"
-#include "ThreadNice.h"
-#include "WindowFixture.h"
-#include "WorkerSlot.h"
+#include "app/DigitMemo.h"
+#include "runs/WorkerSlot.h"
+#include "tests/ThreadNice.h"
+#include "tests/WindowFixture.h"
 
 #include <QtTest>
 

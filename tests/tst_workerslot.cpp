@@ -1,7 +1,7 @@
-#include "Crc32.h"
-#include "SlotDisplay.h"
-#include "ThreadNice.h"
-#include "WorkerSlot.h"
+#include "runs/Crc32.h"
+#include "runs/SlotDisplay.h"
+#include "runs/WorkerSlot.h"
+#include "tests/ThreadNice.h"
 
 #include <QtTest>
 
