@@ -13,7 +13,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
+#include <QStyle>
 #include <QStyleFactory>
+
+#include <memory>
 
 namespace {
 
@@ -93,8 +96,8 @@ void TestReadableColours::everyTextReads_data()
 {
     QTest::addColumn<QPalette>("palette");
     QTest::addColumn<bool>("light");
-    QTest::newRow("Fusion light")
-        << QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette() << true;
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTest::newRow("Fusion light") << fusion->standardPalette() << true;
     QTest::newRow("Adwaita-dark") << DarkPalette(QColor(0x35, 0x35, 0x35), QColor(0x2D, 0x2D, 0x2D),
                                                  QColor(0xEE, 0xEE, 0xEC))
                                   << false;
