@@ -167,10 +167,13 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         const CpuShare share = meter.finish();
         endedOnCpu = sched_getcpu();
 
-        const QString kept = QString::fromLatin1(keptDigits);
+        QString kept = QString::fromLatin1(keptDigits);
         const quint32 crc = Crc32OfText(kept);
-        const QString label = ResultLabelText(elapsedMs, crc);
-        post(run, [this, kept, label, crc] { m_display.showResult(kept, label, crc); });
+        QString label = ResultLabelText(elapsedMs, crc);
+        // Handed over, not shared: no reference stays here for the UI thread's release to race.
+        post(run, [this, kept = std::move(kept), label = std::move(label), crc] {
+            m_display.showResult(kept, label, crc);
+        });
         post(run, [this, elapsedMs, share] {
             m_elapsedMs = elapsedMs;
             m_cpuShare = share;
