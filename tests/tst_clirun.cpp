@@ -218,7 +218,7 @@ void TestCliRun::disturbedWorkerReported()
     QVERIFY2(worker >= 0 && worker + 1 < lines.size(), qPrintable(text.out));
     QVERIFY2(
         QRegularExpression(
-            QStringLiteral("^disturbed: worker 1, cpu share \\d %, \\d+ involuntary switches$"))
+            QStringLiteral("^disturbed: worker 1, cpu share \\d+ %, \\d+ involuntary switches$"))
             .match(lines[worker + 1])
             .hasMatch(),
         qPrintable(lines[worker + 1]));
