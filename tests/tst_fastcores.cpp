@@ -1,4 +1,5 @@
 #include "env/FastCores.h"
+#include "tests/AllowedCpus.h"
 
 #include <QtTest>
 
@@ -16,19 +17,6 @@ QString CpuDir(const QString &tree)
 {
     return QDir(qEnvironmentVariable("NOLVAK_TEST_DATA"))
         .filePath(tree + QStringLiteral("/sys/devices/system/cpu"));
-}
-
-std::vector<int> AllowedCpus(pid_t tid)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cpus;
-    if (sched_getaffinity(tid, sizeof set, &set) != 0)
-        return cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            cpus.push_back(cpu);
-    return cpus;
 }
 
 // A thread that pins itself when asked and then waits, so that another thread can look at its

@@ -6,6 +6,7 @@
 #include "runs/ResultReport.h"
 #include "runs/RunNumberFormat.h"
 #include "runs/WorkerSlot.h"
+#include "tests/AllowedCpus.h"
 #include "tests/WindowFixture.h"
 
 #include <QtTest>
@@ -135,19 +136,6 @@ public:
 private:
     std::counting_semaphore<> m_open{0};
 };
-
-std::vector<int> AllowedCpus(pid_t tid)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cpus;
-    if (sched_getaffinity(tid, sizeof set, &set) != 0)
-        return cpus;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            cpus.push_back(cpu);
-    return cpus;
-}
 
 } // namespace
 
