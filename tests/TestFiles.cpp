@@ -6,7 +6,9 @@
 
 QString TestDataPath(const QString &relative)
 {
-    return QDir(qEnvironmentVariable("NOLVAK_TEST_DATA")).filePath(relative);
+    // Known at build time, so that a test run by hand or under an emulator finds them as ctest
+    // does.
+    return QDir(QStringLiteral(NOLVAK_TEST_DATA_DIR)).filePath(relative);
 }
 
 QByteArray ReadTestData(const QString &relative)

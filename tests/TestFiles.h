@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-// The files of the tests: the checked-in fixtures under tests/data (NOLVAK_TEST_DATA) and the
+// The files of the tests: the checked-in fixtures under tests/data and the
 // files they write into temporary folders.
 QString TestDataPath(const QString &relative);
 QByteArray ReadTestData(const QString &relative);

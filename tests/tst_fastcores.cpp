@@ -1,5 +1,6 @@
 #include "env/FastCores.h"
 #include "tests/AllowedCpus.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 
@@ -15,8 +16,7 @@ namespace {
 
 QString CpuDir(const QString &tree)
 {
-    return QDir(qEnvironmentVariable("NOLVAK_TEST_DATA"))
-        .filePath(tree + QStringLiteral("/sys/devices/system/cpu"));
+    return TestDataPath(tree + QStringLiteral("/sys/devices/system/cpu"));
 }
 
 // A thread that pins itself when asked and then waits, so that another thread can look at its

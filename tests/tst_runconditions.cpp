@@ -1,6 +1,7 @@
 #include "env/CpuFreqPolicy.h"
 #include "env/RunConditionsRecorder.h"
 #include "runs/RunConditionsText.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 
@@ -193,7 +194,7 @@ void TestRunConditions::fixtureRuns()
 
     const QTemporaryDir root;
     QVERIFY(root.isValid());
-    QVERIFY(CopyTree(QDir(qEnvironmentVariable("NOLVAK_TEST_DATA")).filePath(tree), root.path()));
+    QVERIFY(CopyTree(TestDataPath(tree), root.path()));
     QVERIFY(Apply(root.path(), beforeStart));
 
     RunConditionsRecorder recorder(root.path());

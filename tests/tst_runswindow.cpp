@@ -30,6 +30,8 @@ namespace {
 
 const QString Placeholder = QStringLiteral("...\r\n..");
 constexpr int LongRun = 1'000'000; // far longer than any test waits
+// How long a test waits for the window: generous, as an emulated processor runs the whole test.
+constexpr int RunWaitMs = 120'000;
 
 bool AnyInRunBody(TMainPI &window)
 {
@@ -197,12 +199,12 @@ void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
         window.workerSlot(k + 1).setCompute(gates[k].compute(10 * (k + 1)));
     fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     const QString label = cores == 1 ? QStringLiteral("Gewichteter Wert: ")
                                      : QStringLiteral("Gewichteter Mittelwert: ");
     for (int k = 0; k < cores; ++k) {
         gates[k].letOneThrough();
-        QTRY_VERIFY(window.WorkerDone()[k]);
+        QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[k], RunWaitMs);
         const std::array<double, 4> elapsedMs = window.WorkerElapsedMs();
         QVERIFY(elapsedMs[k] >= 10 * (k + 1));
         double sum = 0;
@@ -229,14 +231,14 @@ void TestRunsWindow::summaryOfTwoWorkersAcrossRuns()
     window.Button3Click();
     gates[0].letOneThrough();
     gates[1].letOneThrough();
-    QTRY_VERIFY(window.WorkerDone()[1] && !fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[1] && !fixture.isRunning(), RunWaitMs);
     const double firstMs = window.WorkerElapsedMs()[0];
 
     // The next run: slot 2 finishes first, and slot 1 still counts its previous time.
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     gates[1].letOneThrough();
-    QTRY_VERIFY(window.WorkerDone()[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[1], RunWaitMs);
     QCOMPARE(window.WorkerElapsedMs()[0], firstMs);
     const auto mean = [&] {
         return QStringLiteral("Gewichteter Mittelwert: ") +
@@ -246,7 +248,7 @@ void TestRunsWindow::summaryOfTwoWorkersAcrossRuns()
     QCOMPARE(window.statusPanelText(2), mean());
     QVERIFY(fixture.isRunning());
     gates[0].letOneThrough();
-    QTRY_VERIFY(!fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
     QCOMPARE(window.statusPanelText(2), mean());
 }
 
@@ -275,7 +277,7 @@ void TestRunsWindow::failedRunShowsItsReason()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone()[1] && !fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[1] && !fixture.isRunning(), RunWaitMs);
     const double earlierMs = window.WorkerElapsedMs()[0];
     // Long enough before failing that a time stored for the failure would show.
     const auto failing = [failure](PiEngine &, std::int32_t, std::string &) {
@@ -286,7 +288,8 @@ void TestRunsWindow::failedRunShowsItsReason()
     if (bothFail)
         window.workerSlot(2).setCompute(failing);
     window.Button3Click();
-    QTRY_COMPARE(window.WorkerDone(), (std::array{true, true, false, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, false, false}),
+                              RunWaitMs);
 
     const QString failed = QStringLiteral("Fehler:\r\n") + reason;
     for (int k = 1; k <= 2; ++k) {
@@ -338,7 +341,7 @@ void TestRunsWindow::resetTakesBackRedLed()
     fixture.child<QSpinBox>("edit1")->setValue(8192);
     window.Button3Click();
     auto *led = fixture.child<LedIndicator>("JvLED1");
-    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], RunWaitMs);
     QCOMPARE(led->currentColor(), QColor(0xFF0000));
 
     if (byStop) {
@@ -349,7 +352,7 @@ void TestRunsWindow::resetTakesBackRedLed()
         VerifyLedsSteadyOn(fixture);
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
     window.workerSlot(1).setCompute(ComputeUntilStopped);
     window.Button3Click();
     // START's resets are done and no worker's first step has been applied yet.
@@ -372,7 +375,7 @@ void TestRunsWindow::cancelledRunStoresNothing()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(30);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone()[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], RunWaitMs);
     const double finishedMs = window.WorkerElapsedMs()[0];
 
     // The next run is held past STOP for a time that its clock cannot miss, then ends.
@@ -387,7 +390,7 @@ void TestRunsWindow::cancelledRunStoresNothing()
         engine.ComputePi(n, out);
     });
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning() && held);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning() && held, RunWaitMs);
     window.Button6Click();
     letGo.release();
     fixture.letWorkersEnd();
@@ -411,7 +414,7 @@ void TestRunsWindow::stopDuringRunLeavesResetIdleWindow()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
 
     QTest::mouseClick(fixture.child<QPushButton>("Button6"), Qt::LeftButton);
     VerifyResetIdle(fixture, cores);
@@ -432,11 +435,11 @@ void TestRunsWindow::stopAfterTwoOfFourCompleted()
     digits->setValue(30);
     window.Button1Click();
     window.Button2Click();
-    QTRY_VERIFY(window.WorkerDone()[0] && window.WorkerDone()[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0] && window.WorkerDone()[1], RunWaitMs);
     digits->setValue(LongRun);
     window.Button4Click();
     window.Button5Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
 
     window.Button6Click();
     fixture.letWorkersEnd();
@@ -461,7 +464,8 @@ void TestRunsWindow::copyResultGathersTheRun()
     window.workerSlot(1).setCompute(
         [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
     window.Button3Click();
-    QTRY_COMPARE(window.WorkerDone(), (std::array{true, true, false, false}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, false, false}),
+                              RunWaitMs);
     QVERIFY(copyResult->isEnabled());
 
     QGuiApplication::clipboard()->clear();
@@ -504,12 +508,12 @@ void TestRunsWindow::returnPressesStartAndStop()
     auto *stop = fixture.child<QPushButton>("Button6");
 
     QTest::keyClick(start, Qt::Key(key), modifiers);
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     QTest::keyClick(stop, Qt::Key(key), modifiers | Qt::ControlModifier);
     QTest::qWait(300);
     QVERIFY2(fixture.isRunning(), "Ctrl+Return pressed the button");
     QTest::keyClick(stop, Qt::Key(key), modifiers);
-    QTRY_VERIFY(!fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
     fixture.letWorkersEnd();
     VerifyResetIdle(fixture, 2);
 }
@@ -537,13 +541,13 @@ void TestRunsWindow::startAfterStopComputesNormally()
     auto *digits = fixture.child<QSpinBox>("edit1");
     digits->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     window.Button6Click();
 
     // START right away: it waits for the cancelled workers, which stop within one pass.
     digits->setValue(21);
     window.Button3Click();
-    QTRY_VERIFY(window.WorkerDone()[0] && window.WorkerDone()[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0] && window.WorkerDone()[1], RunWaitMs);
     for (int k = 1; k <= 2; ++k)
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
                  QStringLiteral("3.141592653589793238462"));
@@ -565,7 +569,7 @@ void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
     });
     digits->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning() && held);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning() && held, RunWaitMs);
     window.Button6Click();
     for (int k : {1, 3, 4})
         window.workerSlot(k).waitForEnd();
@@ -586,7 +590,7 @@ void TestRunsWindow::startWaitsForCancelledWorkerBeforeResetting()
     letGoTimer.start(0);
     digits->setValue(21);
     window.Button3Click();
-    QTRY_COMPARE(window.WorkerDone(), (std::array{true, true, true, true}));
+    QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, true, true}), RunWaitMs);
     QVERIFY(!fixture.isRunning());
     for (int k = 1; k <= 4; ++k) {
         QCOMPARE(fixture.child<DigitMemo>(QStringLiteral("Memo%1").arg(k))->toPlainText(),
@@ -627,7 +631,7 @@ void TestRunsWindow::closeDuringRunEndsWorkers()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     fixture.closeAndDestroy();
     // Destroying the window waited for its workers: nothing is left to report into it.
     QCoreApplication::processEvents();
@@ -640,7 +644,7 @@ void TestRunsWindow::columnTellsProgressWhileRunning()
     TMainPI &window = fixture.show();
     fixture.child<QSpinBox>("edit1")->setValue(100'000);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     // Percent only at first, then with the time left; the same on every control of both columns.
     const QRegularExpression progress(QStringLiteral("^(\\d+) %( – noch etwa .+)?$"));
     auto *led = fixture.child<LedIndicator>("JvLED1");
@@ -682,7 +686,7 @@ void TestRunsWindow::offeredCountResultIsChecked()
     fixture.child<QSpinBox>("edit1")->setValue(8192);
     window.Button3Click();
     // 8192 decimals take seconds under a sanitizer.
-    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[0], RunWaitMs);
     VerifyColumnTells(fixture, 1, verdict);
     auto *led = fixture.child<LedIndicator>("JvLED1");
     QVERIFY(!led->active());
@@ -699,8 +703,8 @@ void TestRunsWindow::offeredCountResultIsChecked()
         [](PiEngine &engine, std::int32_t n, std::string &out) { engine.ComputePi(n, out); });
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
-    QTRY_VERIFY(led->toolTip().endsWith(QStringLiteral(" %")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(led->toolTip().endsWith(QStringLiteral(" %")), RunWaitMs);
     window.Button6Click();
     fixture.letWorkersEnd();
     VerifyColumnTells(fixture, 1, QString());
@@ -729,7 +733,7 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
         window.workerSlot(slot).setCompute(ComputeOneDigitWrong);
     fixture.child<QSpinBox>("edit1")->setValue(1000);
     window.Button3Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning() && window.WorkerDone()[cores - 1], 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning() && window.WorkerDone()[cores - 1], RunWaitMs);
     const QString right = fixture.child<DigitMemo>("Memo1")->toPlainText();
     for (int k = 1; k <= cores; ++k) {
         auto *led = fixture.child<LedIndicator>(QStringLiteral("JvLED%1").arg(k));
@@ -765,10 +769,10 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
     fixture.child<QSpinBox>("edit1")->setValue(30);
     const auto *panel = fixture.child<QLabel>(QStringLiteral("StatusPanel2"));
     window.Button3Click();
-    QTRY_VERIFY(fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     QCOMPARE(panel->toolTip(), QString());
     gate.letOneThrough();
-    QTRY_VERIFY(!fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
 
     QStringList lines = panel->toolTip().split(u'\n');
     // The fixture tree knows none of the real worker threads.
@@ -806,12 +810,12 @@ void TestRunsWindow::workersRunOnFastCores()
     Gate gate;
     window.workerSlot(1).setCompute(gate.compute(0));
     window.Button3Click();
-    QTRY_VERIFY(window.workerSlot(1).workerThreadId() != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.workerSlot(1).workerThreadId() != 0, RunWaitMs);
     // The worker pins itself just after its thread id is published.
-    QTRY_COMPARE(AllowedCpus(window.workerSlot(1).workerThreadId()),
-                 fastCores.empty() ? AllowedCpus(0) : fastCores);
+    QTRY_COMPARE_WITH_TIMEOUT(AllowedCpus(window.workerSlot(1).workerThreadId()),
+                              fastCores.empty() ? AllowedCpus(0) : fastCores, RunWaitMs);
     gate.letOneThrough();
-    QTRY_VERIFY(!fixture.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
 }
 
 QTEST_MAIN(TestRunsWindow)

@@ -136,7 +136,7 @@ private slots:
 void TestSettings::initTestCase()
 {
     QVERIFY2(!ReadTestData(QStringLiteral("settings/foreign.cfg")).isEmpty(),
-             "NOLVAK_TEST_DATA must name tests/data");
+             "tests/data must be readable");
 }
 
 void TestSettings::restoreAndSave_data()

@@ -86,7 +86,7 @@ private slots:
 void TestSystemFacts::initTestCase()
 {
     QVERIFY2(QFileInfo(TestDataPath(QStringLiteral("sysfs-1core"))).isDir(),
-             "NOLVAK_TEST_DATA must name tests/data");
+             "tests/data must be readable");
 }
 
 void TestSystemFacts::normaliseClock_data()
