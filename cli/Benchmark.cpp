@@ -69,6 +69,14 @@ double Benchmark::roundProgress() const
     return sum / static_cast<double>(m_workers.size());
 }
 
+std::vector<pid_t> Benchmark::workerThreadIds() const
+{
+    std::vector<pid_t> tids;
+    for (const auto &worker : m_workers)
+        tids.push_back(worker->slot().workerThreadId());
+    return tids;
+}
+
 void Benchmark::startRound()
 {
     m_round = {m_round.round + 1, std::vector<WorkerResult>(m_workers.size())};

@@ -54,6 +54,8 @@ public:
     }
     std::int64_t elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
     const BenchmarkPlan &plan() const { return m_plan; }
+    // The kernel's thread id of each worker, 0 for one outside its run body.
+    std::vector<pid_t> workerThreadIds() const;
 
 private:
     void startRound();

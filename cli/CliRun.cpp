@@ -1,29 +1,37 @@
 #include "cli/CliRun.h"
 
+#include "cli/ConditionsReport.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonReport.h"
 #include "cli/ProgressLine.h"
 #include "cli/StabilitySummary.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/RunConditionsRecorder.h"
 #include "runs/ProgressText.h"
+
+#include <QDir>
+#include <QTimer>
 
 #include <memory>
 
 CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
-               const std::vector<int> &coreCpus)
-    : m_options(options), m_streams(streams), m_facts(facts), m_coreCpus(coreCpus)
+               const std::vector<int> &coreCpus, QString machineRoot)
+    : m_options(options), m_streams(streams), m_facts(facts), m_coreCpus(coreCpus),
+      m_machineRoot(std::move(machineRoot))
 {
 }
 
 int CliRun::exec()
 {
-    const WorkerPlacement placement =
+    WorkerPlacement placement =
         PlaceWorkers(m_options.workers, m_options.pin, m_facts.PhysicalCore, m_coreCpus);
     if (!placement.error.isEmpty()) {
         writeError(QStringLiteral("nolvak-cli: %1 (see nolvak-cli --help)").arg(placement.error));
         return ExitStatus::UsageOrOutput;
     }
+    PreferFastCores(placement,
+                    QDir(m_machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")));
     m_header = {m_facts,
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
                 m_options.digitCount,
@@ -51,8 +59,18 @@ int CliRun::exec()
         progress = std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
     m_benchmark = &benchmark;
     m_progress = progress.get();
+    // Sampled on this thread between the workers' notices; the workers do nothing for it.
+    RunConditionsRecorder recorder(m_machineRoot);
+    QTimer sampler;
+    sampler.setInterval(500);
+    QObject::connect(&sampler, &QTimer::timeout,
+                     [&] { recorder.sample(benchmark.workerThreadIds()); });
+    recorder.begin();
+    sampler.start();
     if (!m_outputFailed)
         benchmark.run([this](const RoundResult &round) { return reportRound(round); });
+    sampler.stop();
+    const RunConditions conditions = recorder.finish();
     m_benchmark = nullptr;
     m_progress = nullptr;
     progress.reset();
@@ -61,6 +79,8 @@ int CliRun::exec()
     const int status = ExitStatus::Of(summary, m_signal);
     if (text) {
         QStringList closing;
+        if (!m_options.quiet)
+            closing << ConditionLines(conditions, summary.disturbedWorkers);
         if (m_options.isStabilityRun() && !m_options.quiet)
             closing << SummaryLines(summary);
         if (m_signal != 0 && !m_options.quiet)
@@ -69,7 +89,7 @@ int CliRun::exec()
             closing << MeanTimeLine(*summary.meanSeconds);
         writeLines(closing);
     } else if (!m_outputFailed) {
-        writeOut(JsonReport(m_header, m_rounds, summary, m_signal, status));
+        writeOut(JsonReport(m_header, m_rounds, summary, conditions, m_signal, status));
     }
     if (m_outputFailed) {
         writeError(QStringLiteral("nolvak-cli: cannot write standard output: %1")

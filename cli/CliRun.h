@@ -21,9 +21,11 @@ struct CliStreams
 class CliRun
 {
 public:
-    // facts are the banner's; coreCpus one usable logical CPU of each physical core.
+    // facts are the banner's; coreCpus one usable logical CPU of each physical core; the run's
+    // conditions and the processor's fast cores are read from the kernel's files under
+    // machineRoot (tests give a fixture tree).
     CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
-           const std::vector<int> &coreCpus);
+           const std::vector<int> &coreCpus, QString machineRoot = QStringLiteral("/"));
 
     // Replaces every worker's computation, for tests.
     void setCompute(WorkerSlot::Compute compute) { m_compute = std::move(compute); }
@@ -46,6 +48,7 @@ private:
     CliStreams m_streams;
     SystemFacts m_facts;
     std::vector<int> m_coreCpus;
+    QString m_machineRoot;
     WorkerSlot::Compute m_compute;
     RunHeader m_header;
     std::vector<RoundResult> m_rounds;

@@ -1,5 +1,6 @@
 #include "cli/JsonReport.h"
 
+#include "cli/ConditionsReport.h"
 #include "cli/TextReport.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,8 @@ QJsonObject SummaryObject(const StabilitySummary &summary)
 } // namespace
 
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
-                      const StabilitySummary &summary, int signal, int exitStatus)
+                      const StabilitySummary &summary, const RunConditions &conditions, int signal,
+                      int exitStatus)
 {
     QJsonArray runs;
     for (const RoundResult &round : rounds) {
@@ -110,6 +112,9 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
         {QStringLiteral("pinned"), header.pinned},
         {QStringLiteral("runs"), runs},
         {QStringLiteral("summary"), SummaryObject(summary)},
+        {QStringLiteral("conditions"), ConditionsObject(conditions)},
+        {QStringLiteral("not_comparable"),
+         NotComparableArray(conditions, summary.disturbedWorkers)},
         {QStringLiteral("interrupted"),
          signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("exit_status"), exitStatus},

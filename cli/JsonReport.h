@@ -3,6 +3,7 @@
 #include "cli/RunHeader.h"
 #include "cli/StabilitySummary.h"
 #include "cli/WorkerResult.h"
+#include "env/RunConditions.h"
 
 #include <QByteArray>
 
@@ -11,4 +12,5 @@
 // nolvak-cli's JSON document, whole (schema in docs/nolvak-cli-json.md). signal is the one that
 // interrupted the run, 0 for none.
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
-                      const StabilitySummary &summary, int signal, int exitStatus);
+                      const StabilitySummary &summary, const RunConditions &conditions, int signal,
+                      int exitStatus);

@@ -3,6 +3,7 @@
 #include "runs/MeanSeconds.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -22,11 +23,14 @@ StabilitySummary Summarize(const std::vector<RoundResult> &rounds)
 {
     StabilitySummary summary;
     summary.rounds = static_cast<int>(rounds.size());
+    std::set<int> disturbed;
     for (const RoundResult &round : rounds) {
         for (const WorkerResult &result : round.workers) {
             switch (result.outcome) {
             case WorkerResult::Outcome::Finished:
                 ++summary.finished;
+                if (result.cpuShare.Disturbed())
+                    disturbed.insert(result.worker);
                 break;
             case WorkerResult::Outcome::Failed:
                 ++summary.failed;
@@ -44,6 +48,7 @@ StabilitySummary Summarize(const std::vector<RoundResult> &rounds)
                 ++summary.wrongOnUnknownCpu;
         }
     }
+    summary.disturbedWorkers.assign(disturbed.begin(), disturbed.end());
     const std::vector<double> ms = FinishedMs(rounds);
     if (!ms.empty()) {
         const auto [fastest, slowest] = std::minmax_element(ms.begin(), ms.end());

@@ -20,6 +20,8 @@ struct StabilitySummary
     std::optional<double> fastestSeconds;
     std::optional<double> meanSeconds;
     std::optional<double> slowestSeconds;
+    // Workers (numbers from 1, ascending) with a finished result that was disturbed.
+    std::vector<int> disturbedWorkers;
 };
 
 StabilitySummary Summarize(const std::vector<RoundResult> &rounds);

@@ -1,6 +1,7 @@
 #include "cli/WorkerPlacement.h"
 
 #include "env/CpuTopology.h"
+#include "env/FastCores.h"
 #include "runs/RunParameters.h"
 
 #include <algorithm>
@@ -34,6 +35,15 @@ WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned ph
     }
     placement.cpus.assign(coreCpus.begin(), coreCpus.begin() + static_cast<long>(workers));
     return placement;
+}
+
+void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir)
+{
+    if (std::ranges::any_of(placement.cpus, &std::optional<int>::has_value))
+        return;
+    const std::vector<int> fast = FastCoreCpus(cpuDir, static_cast<int>(placement.cpus.size()));
+    if (!fast.empty())
+        placement.cpus.assign(fast.begin(), fast.end());
 }
 
 std::vector<int> UsableCoreCpus()

@@ -21,5 +21,10 @@ struct WorkerPlacement
 WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned physicalCores,
                              const std::vector<int> &coreCpus);
 
+// On a processor whose cores differ in speed, puts each worker of an unpinned placement on a fast
+// core of its own, as the window does; changes nothing on a uniform processor or where there are
+// fewer fast cores than workers. cpuDir is sys/devices/system/cpu.
+void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir);
+
 // One logical CPU of each physical core that this process may run on, lowest first.
 std::vector<int> UsableCoreCpus();

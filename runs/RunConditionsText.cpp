@@ -1,5 +1,6 @@
 #include "runs/RunConditionsText.h"
 
+#include "runs/RunComparability.h"
 #include "runs/RunNumberFormat.h"
 
 #include <cmath>
@@ -62,6 +63,23 @@ QString ProcessorsText(const std::vector<std::vector<int>> &workerProcessors)
     return workers.isEmpty() ? Unknown : workers.join(QStringLiteral("; "));
 }
 
+QString NotComparableText(const NotComparable &reason)
+{
+    switch (reason.reason) {
+    case NotComparable::Reason::PowerSavingPolicy:
+        return QStringLiteral("der Regler spart Strom.");
+    case NotComparable::Reason::Battery:
+        return QStringLiteral("Betrieb mit Akku.");
+    case NotComparable::Reason::Throttled:
+        return QStringLiteral("der Prozessor wurde gedrosselt.");
+    case NotComparable::Reason::DisturbedWorker:
+        return QStringLiteral("die Messung von Prozess %1 wurde gestört.").arg(reason.worker);
+    case NotComparable::Reason::LoadTooHigh:
+        break;
+    }
+    return QStringLiteral("Last vor dem Start über der Hälfte der logischen CPUs.");
+}
+
 } // namespace
 
 QStringList RunConditionLines(const RunConditions &conditions, const std::vector<CpuShare> &workers,
@@ -82,19 +100,11 @@ QStringList RunConditionLines(const RunConditions &conditions, const std::vector
                                              : Unknown);
     lines << QStringLiteral("Logische CPUs: ") + ProcessorsText(conditions.WorkerProcessors);
 
-    const QString notComparable = QStringLiteral("Nicht vergleichbar: ");
-    if (conditions.PowerSavingPolicy)
-        lines << notComparable + QStringLiteral("der Regler spart Strom.");
-    if (conditions.Power == PowerSource::Battery)
-        lines << notComparable + QStringLiteral("Betrieb mit Akku.");
-    if (conditions.Throttled())
-        lines << notComparable + QStringLiteral("der Prozessor wurde gedrosselt.");
+    std::vector<int> disturbed;
     for (std::size_t worker = 0; worker < workers.size(); ++worker)
         if (workers[worker].Disturbed())
-            lines << notComparable + QStringLiteral("die Messung von Prozess %1 wurde gestört.")
-                                         .arg(worker + 1);
-    if (conditions.LoadTooHigh())
-        lines << notComparable +
-                     QStringLiteral("Last vor dem Start über der Hälfte der logischen CPUs.");
+            disturbed.push_back(static_cast<int>(worker) + 1);
+    for (const NotComparable &reason : NotComparableReasons(conditions, disturbed))
+        lines << QStringLiteral("Nicht vergleichbar: ") + NotComparableText(reason);
     return lines;
 }

@@ -2,6 +2,7 @@
 #include "cli/CliRun.h"
 #include "cli/WorkerPlacement.h"
 #include "runs/ResultCheck.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void failedRunGivesReason();
     void interruptStopsWorkersAndReportsWhatFinished();
     void disturbedWorkerReported();
+    void conditionsOfHybridLaptopOnBattery();
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
 
@@ -31,8 +33,10 @@ private:
         QString out;
         QString err;
     };
+    // machineRoot: where the run reads the machine's kernel files, a fixture tree or "/".
     Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
-                const std::function<void(CliRun &)> &during = {});
+                const std::function<void(CliRun &)> &during = {},
+                const QString &machineRoot = QStringLiteral("/"));
 };
 
 namespace {
@@ -54,7 +58,8 @@ void CorruptDigit(std::string &digits)
 } // namespace
 
 TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compute &compute,
-                                    const std::function<void(CliRun &)> &during)
+                                    const std::function<void(CliRun &)> &during,
+                                    const QString &machineRoot)
 {
     const ParsedCommandLine parsed = ParseCommandLine(QStringList{QStringLiteral("nolvak-cli")} +
                                                       line.split(u' ', Qt::SkipEmptyParts));
@@ -66,7 +71,7 @@ TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compu
     err.open(QIODevice::WriteOnly);
     SystemFacts facts;
     facts.PhysicalCore = 2;
-    CliRun cli(*parsed.options, {out, err, false}, facts, UsableCoreCpus());
+    CliRun cli(*parsed.options, {out, err, false}, facts, UsableCoreCpus(), machineRoot);
     if (compute)
         cli.setCompute(compute);
     if (during)
@@ -222,6 +227,8 @@ void TestCliRun::disturbedWorkerReported()
             .match(lines[worker + 1])
             .hasMatch(),
         qPrintable(lines[worker + 1]));
+    QVERIFY2(lines.contains(QStringLiteral("not comparable: worker 1 was disturbed")),
+             qPrintable(text.out));
 
     const Outcome json = run(QStringLiteral("-w 1 -d 1000 --json"), sleepy);
     const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
@@ -229,6 +236,55 @@ void TestCliRun::disturbedWorkerReported()
     QVERIFY(result[QStringLiteral("cpu_share")].toDouble(1) < 0.95);
     QVERIFY(result[QStringLiteral("involuntary_switches")].isDouble());
     QCOMPARE(result[QStringLiteral("disturbed")].toBool(), true);
+    QVERIFY(document[QStringLiteral("not_comparable")].toArray().contains(
+        QJsonObject{{QStringLiteral("reason"), QStringLiteral("disturbed_worker")},
+                    {QStringLiteral("worker"), 1}}));
+}
+
+void TestCliRun::conditionsOfHybridLaptopOnBattery()
+{
+    // The fixture laptop: two fast cores (CPUs 0 and 2) beside slow ones, the governor saving
+    // power, on battery, 96 °C; its kernel files know none of this process's threads.
+    const QString laptop = TestDataPath(QStringLiteral("conditions-intel-laptop"));
+    const Outcome text = run(QStringLiteral("-w 1"), {}, {}, laptop);
+    QCOMPARE(text.status, 0);
+    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    // Pinned to the first fast core.
+    QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^worker 1: .*, correct, cpu 0$"))) >=
+                 0,
+             qPrintable(text.out));
+    const qsizetype first = lines.indexOf(QStringLiteral("governor: powersave"));
+    QVERIFY2(first > 0, qPrintable(text.out));
+    QCOMPARE(lines.mid(first), (QStringList{
+                                   "governor: powersave",
+                                   "clock range: unknown",
+                                   "highest temperature: 96 C",
+                                   "throttling: none",
+                                   "power: battery",
+                                   "load before start: 0.3",
+                                   "worker cpus: unknown",
+                                   "not comparable: the governor saves power",
+                                   "not comparable: on battery",
+                               }) << lines.constLast());
+    QVERIFY(lines.constLast().startsWith(QStringLiteral("mean time: ")));
+
+    const Outcome json = run(QStringLiteral("-w 1 --json"), {}, {}, laptop);
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
+    QCOMPARE(
+        document[QStringLiteral("runs")][0][QStringLiteral("results")][0][QStringLiteral("cpu")]
+            .toInt(-1),
+        0);
+    const QJsonValue conditions = document[QStringLiteral("conditions")];
+    QCOMPARE(conditions[QStringLiteral("governors")].toArray(),
+             QJsonArray{QStringLiteral("powersave")});
+    QCOMPARE(conditions[QStringLiteral("power")].toString(), QStringLiteral("battery"));
+    QCOMPARE(conditions[QStringLiteral("highest_temperature_celsius")].toDouble(), 95.6);
+    QCOMPARE(conditions[QStringLiteral("throttle_events")].toInt(-1), 0);
+    QVERIFY(conditions[QStringLiteral("lowest_clock_khz")].isNull());
+    QStringList reasons;
+    for (const QJsonValue &reason : document[QStringLiteral("not_comparable")].toArray())
+        reasons << reason[QStringLiteral("reason")].toString();
+    QCOMPARE(reasons, (QStringList{"power_saving_policy", "battery"}));
 }
 
 void TestCliRun::otherCountsCheckAgreement_data()

@@ -1,0 +1,161 @@
+#include "cli/ConditionsReport.h"
+
+#include "runs/RunComparability.h"
+#include "runs/RunNumberFormat.h"
+
+#include <cmath>
+
+namespace {
+
+const QString Unknown = QStringLiteral("unknown");
+
+QString ClockRangeText(const RunConditions &conditions)
+{
+    if (!conditions.LowestClockKhz || !conditions.HighestClockKhz)
+        return Unknown;
+    const auto gigahertz = [](qint64 khz) {
+        return QString::number(static_cast<double>(khz) / 1e6, 'f', 2);
+    };
+    const QString lowest = gigahertz(*conditions.LowestClockKhz);
+    const QString highest = gigahertz(*conditions.HighestClockKhz);
+    return (lowest == highest ? lowest : lowest + u'-' + highest) + QStringLiteral(" GHz");
+}
+
+QString ThrottleText(const std::optional<qint64> &events)
+{
+    if (!events)
+        return Unknown;
+    if (*events == 0)
+        return QStringLiteral("none");
+    return *events == 1 ? QStringLiteral("1 event") : QStringLiteral("%1 events").arg(*events);
+}
+
+QString PowerName(PowerSource power)
+{
+    switch (power) {
+    case PowerSource::Mains:
+        return QStringLiteral("mains");
+    case PowerSource::Battery:
+        return QStringLiteral("battery");
+    case PowerSource::Unknown:
+        break;
+    }
+    return {};
+}
+
+QString WorkerCpusText(const std::vector<std::vector<int>> &workerProcessors)
+{
+    QStringList workers;
+    for (std::size_t worker = 0; worker < workerProcessors.size(); ++worker) {
+        if (workerProcessors[worker].empty())
+            continue;
+        QStringList cpus;
+        for (int cpu : workerProcessors[worker])
+            cpus << QString::number(cpu);
+        workers << QStringLiteral("worker %1 on %2").arg(worker + 1).arg(cpus.join(u", "));
+    }
+    return workers.isEmpty() ? Unknown : workers.join(QStringLiteral("; "));
+}
+
+QString ReasonText(const NotComparable &reason)
+{
+    switch (reason.reason) {
+    case NotComparable::Reason::PowerSavingPolicy:
+        return QStringLiteral("the governor saves power");
+    case NotComparable::Reason::Battery:
+        return QStringLiteral("on battery");
+    case NotComparable::Reason::Throttled:
+        return QStringLiteral("the processor was throttled");
+    case NotComparable::Reason::DisturbedWorker:
+        return QStringLiteral("worker %1 was disturbed").arg(reason.worker);
+    case NotComparable::Reason::LoadTooHigh:
+        break;
+    }
+    return QStringLiteral("load before start above half the logical cpus");
+}
+
+QString ReasonCode(NotComparable::Reason reason)
+{
+    switch (reason) {
+    case NotComparable::Reason::PowerSavingPolicy:
+        return QStringLiteral("power_saving_policy");
+    case NotComparable::Reason::Battery:
+        return QStringLiteral("battery");
+    case NotComparable::Reason::Throttled:
+        return QStringLiteral("throttled");
+    case NotComparable::Reason::DisturbedWorker:
+        return QStringLiteral("disturbed_worker");
+    case NotComparable::Reason::LoadTooHigh:
+        break;
+    }
+    return QStringLiteral("load_too_high");
+}
+
+template <typename T> QJsonValue OrNull(const std::optional<T> &value)
+{
+    return value ? QJsonValue(static_cast<double>(*value)) : QJsonValue(QJsonValue::Null);
+}
+
+} // namespace
+
+QStringList ConditionLines(const RunConditions &conditions,
+                           const std::vector<int> &disturbedWorkers)
+{
+    const QString power = PowerName(conditions.Power);
+    QStringList lines{
+        QStringLiteral("governor: ") +
+            (conditions.Governors.isEmpty() ? Unknown : conditions.Governors.join(u", ")),
+        QStringLiteral("clock range: ") + ClockRangeText(conditions),
+        QStringLiteral("highest temperature: ") +
+            (conditions.HighestTemperature
+                 ? QStringLiteral("%1 C").arg(std::lround(*conditions.HighestTemperature))
+                 : Unknown),
+        QStringLiteral("throttling: ") + ThrottleText(conditions.ThrottleEvents),
+        QStringLiteral("power: ") + (power.isEmpty() ? Unknown : power),
+        QStringLiteral("load before start: ") +
+            (conditions.LoadBeforeStart ? FormatRunNumber(*conditions.LoadBeforeStart, QLocale::c())
+                                        : Unknown),
+        QStringLiteral("worker cpus: ") + WorkerCpusText(conditions.WorkerProcessors),
+    };
+    for (const NotComparable &reason : NotComparableReasons(conditions, disturbedWorkers))
+        lines << QStringLiteral("not comparable: ") + ReasonText(reason);
+    return lines;
+}
+
+QJsonObject ConditionsObject(const RunConditions &conditions)
+{
+    QJsonArray workerCpus;
+    for (const std::vector<int> &cpus : conditions.WorkerProcessors) {
+        QJsonArray seen;
+        for (int cpu : cpus)
+            seen.append(cpu);
+        workerCpus.append(seen);
+    }
+    const QString power = PowerName(conditions.Power);
+    return {
+        {QStringLiteral("governors"), QJsonArray::fromStringList(conditions.Governors)},
+        {QStringLiteral("power_saving_policy"), conditions.PowerSavingPolicy},
+        {QStringLiteral("lowest_clock_khz"), OrNull(conditions.LowestClockKhz)},
+        {QStringLiteral("highest_clock_khz"), OrNull(conditions.HighestClockKhz)},
+        {QStringLiteral("highest_temperature_celsius"), OrNull(conditions.HighestTemperature)},
+        {QStringLiteral("throttle_events"), OrNull(conditions.ThrottleEvents)},
+        {QStringLiteral("power"), power.isEmpty() ? QJsonValue(QJsonValue::Null) : power},
+        {QStringLiteral("load_before_start"), OrNull(conditions.LoadBeforeStart)},
+        {QStringLiteral("logical_cpus"), conditions.LogicalProcessors},
+        {QStringLiteral("worker_cpus"), workerCpus},
+    };
+}
+
+QJsonArray NotComparableArray(const RunConditions &conditions,
+                              const std::vector<int> &disturbedWorkers)
+{
+    QJsonArray reasons;
+    for (const NotComparable &reason : NotComparableReasons(conditions, disturbedWorkers))
+        reasons.append(QJsonObject{
+            {QStringLiteral("reason"), ReasonCode(reason.reason)},
+            {QStringLiteral("worker"), reason.reason == NotComparable::Reason::DisturbedWorker
+                                           ? QJsonValue(reason.worker)
+                                           : QJsonValue(QJsonValue::Null)},
+        });
+    return reasons;
+}
