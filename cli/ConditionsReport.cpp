@@ -1,6 +1,7 @@
 #include "cli/ConditionsReport.h"
 
 #include "runs/RunComparability.h"
+#include "runs/RunConditionsText.h"
 #include "runs/RunNumberFormat.h"
 
 #include <cmath>
@@ -41,20 +42,6 @@ QString PowerName(PowerSource power)
         break;
     }
     return {};
-}
-
-QString WorkerCpusText(const std::vector<std::vector<int>> &workerProcessors)
-{
-    QStringList workers;
-    for (std::size_t worker = 0; worker < workerProcessors.size(); ++worker) {
-        if (workerProcessors[worker].empty())
-            continue;
-        QStringList cpus;
-        for (int cpu : workerProcessors[worker])
-            cpus << QString::number(cpu);
-        workers << QStringLiteral("worker %1 on %2").arg(worker + 1).arg(cpus.join(u", "));
-    }
-    return workers.isEmpty() ? Unknown : workers.join(QStringLiteral("; "));
 }
 
 QString ReasonText(const NotComparable &reason)
@@ -102,6 +89,8 @@ QStringList ConditionLines(const RunConditions &conditions,
                            const std::vector<int> &disturbedWorkers)
 {
     const QString power = PowerName(conditions.Power);
+    const QString workerCpus =
+        WorkerProcessorsText(conditions.WorkerProcessors, QStringLiteral("worker %1 on %2"));
     QStringList lines{
         QStringLiteral("governor: ") +
             (conditions.Governors.isEmpty() ? Unknown : conditions.Governors.join(u", ")),
@@ -115,7 +104,7 @@ QStringList ConditionLines(const RunConditions &conditions,
         QStringLiteral("load before start: ") +
             (conditions.LoadBeforeStart ? FormatRunNumber(*conditions.LoadBeforeStart, QLocale::c())
                                         : Unknown),
-        QStringLiteral("worker cpus: ") + WorkerCpusText(conditions.WorkerProcessors),
+        QStringLiteral("worker cpus: ") + (workerCpus.isEmpty() ? Unknown : workerCpus),
     };
     for (const NotComparable &reason : NotComparableReasons(conditions, disturbedWorkers))
         lines << QStringLiteral("not comparable: ") + ReasonText(reason);

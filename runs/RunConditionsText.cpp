@@ -49,20 +49,6 @@ QString PowerText(PowerSource power)
     return Unknown;
 }
 
-QString ProcessorsText(const std::vector<std::vector<int>> &workerProcessors)
-{
-    QStringList workers;
-    for (std::size_t worker = 0; worker < workerProcessors.size(); ++worker) {
-        if (workerProcessors[worker].empty())
-            continue;
-        QStringList cpus;
-        for (int cpu : workerProcessors[worker])
-            cpus << QString::number(cpu);
-        workers << QStringLiteral("Prozess %1 auf CPU %2").arg(worker + 1).arg(cpus.join(u", "));
-    }
-    return workers.isEmpty() ? Unknown : workers.join(QStringLiteral("; "));
-}
-
 QString NotComparableText(const NotComparable &reason)
 {
     switch (reason.reason) {
@@ -82,6 +68,21 @@ QString NotComparableText(const NotComparable &reason)
 
 } // namespace
 
+QString WorkerProcessorsText(const std::vector<std::vector<int>> &workerProcessors,
+                             const QString &perWorker)
+{
+    QStringList workers;
+    for (std::size_t worker = 0; worker < workerProcessors.size(); ++worker) {
+        if (workerProcessors[worker].empty())
+            continue;
+        QStringList cpus;
+        for (int cpu : workerProcessors[worker])
+            cpus << QString::number(cpu);
+        workers << perWorker.arg(worker + 1).arg(cpus.join(u", "));
+    }
+    return workers.join(QStringLiteral("; "));
+}
+
 QStringList RunConditionLines(const RunConditions &conditions, const std::vector<CpuShare> &workers,
                               const QLocale &locale)
 {
@@ -98,7 +99,9 @@ QStringList RunConditionLines(const RunConditions &conditions, const std::vector
     lines << QStringLiteral("Last vor dem Start: ") +
                  (conditions.LoadBeforeStart ? FormatRunNumber(*conditions.LoadBeforeStart, locale)
                                              : Unknown);
-    lines << QStringLiteral("Logische CPUs: ") + ProcessorsText(conditions.WorkerProcessors);
+    const QString processors =
+        WorkerProcessorsText(conditions.WorkerProcessors, QStringLiteral("Prozess %1 auf CPU %2"));
+    lines << QStringLiteral("Logische CPUs: ") + (processors.isEmpty() ? Unknown : processors);
 
     std::vector<int> disturbed;
     for (std::size_t worker = 0; worker < workers.size(); ++worker)

@@ -13,5 +13,10 @@
 // "Nicht vergleichbar: …" for each thing that makes the run's times not comparable with another
 // run's. workers holds the CPU share of each worker of the run, slot 1 first. Numbers take the
 // locale's decimal separator, as the run's seconds do.
+// The logical processors each worker was seen on, one perWorker text per worker seen ("%1" its
+// number from 1, "%2" its processors, "0, 5"), joined by "; "; empty where no worker was seen.
+QString WorkerProcessorsText(const std::vector<std::vector<int>> &workerProcessors,
+                             const QString &perWorker);
+
 QStringList RunConditionLines(const RunConditions &conditions, const std::vector<CpuShare> &workers,
                               const QLocale &locale = QLocale());

@@ -248,7 +248,11 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
     const QString laptop = TestDataPath(QStringLiteral("conditions-intel-laptop"));
     const Outcome text = run(QStringLiteral("-w 1"), {}, {}, laptop);
     QCOMPARE(text.status, 0);
-    const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
+    // Whether this machine's own load disturbed the worker is not the fixture's to tell.
+    lines.removeIf([](const QString &line) {
+        return line.startsWith(QStringLiteral("not comparable: worker "));
+    });
     // Pinned to the first fast core.
     QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^worker 1: .*, correct, cpu 0$"))) >=
                  0,
@@ -284,6 +288,7 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
     QStringList reasons;
     for (const QJsonValue &reason : document[QStringLiteral("not_comparable")].toArray())
         reasons << reason[QStringLiteral("reason")].toString();
+    reasons.removeAll(QStringLiteral("disturbed_worker"));
     QCOMPARE(reasons, (QStringList{"power_saving_policy", "battery"}));
 }
 
