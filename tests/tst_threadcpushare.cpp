@@ -14,8 +14,10 @@
 
 namespace {
 
-// About a quarter of a second of the engine's work on one core of today's desktops.
-constexpr std::int32_t Digits = 32768;
+// A quarter of a second of the engine's work on one core of a 2 GHz server, enough for the
+// scheduler to share a processor; under ThreadSanitizer the test's seven runs still take well
+// under its time limit.
+constexpr std::int32_t Digits = 16384;
 
 std::vector<int> AllowedCpus()
 {
