@@ -1,5 +1,6 @@
 #include "cli/ConditionsReport.h"
 
+#include "cli/JsonNull.h"
 #include "runs/RunComparability.h"
 #include "runs/RunConditionsText.h"
 #include "runs/RunNumberFormat.h"
@@ -76,11 +77,6 @@ QString ReasonCode(NotComparable::Reason reason)
         break;
     }
     return QStringLiteral("load_too_high");
-}
-
-template <typename T> QJsonValue OrNull(const std::optional<T> &value)
-{
-    return value ? QJsonValue(static_cast<double>(*value)) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace

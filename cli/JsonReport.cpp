@@ -1,6 +1,7 @@
 #include "cli/JsonReport.h"
 
 #include "cli/ConditionsReport.h"
+#include "cli/JsonNull.h"
 #include "cli/TextReport.h"
 
 #include <QCoreApplication>
@@ -9,11 +10,6 @@
 #include <QJsonObject>
 
 namespace {
-
-QJsonValue OrNull(const std::optional<double> &value)
-{
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
-}
 
 QJsonObject SystemObject(const SystemFacts &facts)
 {

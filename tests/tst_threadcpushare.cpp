@@ -1,10 +1,9 @@
 #include "engine/PiEngine.h"
 #include "env/FastCores.h"
 #include "runs/ThreadCpuShare.h"
+#include "tests/AllowedCpus.h"
 
 #include <QtTest>
-
-#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -18,18 +17,6 @@ namespace {
 // scheduler to share a processor; under ThreadSanitizer the test's seven runs still take well
 // under its time limit.
 constexpr std::int32_t Digits = 16384;
-
-std::vector<int> AllowedCpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cpus;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-            if (CPU_ISSET(cpu, &set))
-                cpus.push_back(cpu);
-    return cpus;
-}
 
 // A worker's timed computation, as the worker slot runs it, on a thread pinned to cpu.
 CpuShare ComputeOn(int cpu)
@@ -119,7 +106,7 @@ void TestThreadCpuShare::busyProcessorDisturbsWorker()
     std::optional<int> quietCpu;
     CpuShare alone;
     for (int attempt = 0; attempt < 3 && !quietCpu; ++attempt) {
-        for (int cpu : AllowedCpus()) {
+        for (int cpu : AllowedCpus(0)) {
             alone = ComputeOn(cpu);
             QVERIFY(alone.WallMs > 0);
             QVERIFY(alone.CpuMs <= alone.WallMs * 1.001);
