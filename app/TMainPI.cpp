@@ -441,8 +441,11 @@ void TMainPI::startSlot(ResultColumn &column)
 void TMainPI::completeRun(int index)
 {
     // A cancelled run sets no flag and brings no summary.
-    if (!m_columns[index]->slot().isDone())
+    const WorkerSlot &slot = m_columns[index]->slot();
+    if (!slot.isDone())
         return;
+    if (slot.endedOnCpu() >= 0)
+        m_conditions.workerRanOn(static_cast<std::size_t>(index), slot.endedOnCpu());
     const bool runOver = ShowSummary();
     checkResult(index, runOver);
     if (runOver) {

@@ -68,7 +68,12 @@ int CliRun::exec()
     recorder.begin();
     sampler.start();
     if (!m_outputFailed)
-        benchmark.run([this](const RoundResult &round) { return reportRound(round); });
+        benchmark.run([this, &recorder](const RoundResult &round) {
+            for (std::size_t k = 0; k < round.workers.size(); ++k)
+                if (round.workers[k].cpu)
+                    recorder.workerRanOn(k, *round.workers[k].cpu);
+            return reportRound(round);
+        });
     sampler.stop();
     const RunConditions conditions = recorder.finish();
     m_benchmark = nullptr;

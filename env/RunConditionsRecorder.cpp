@@ -70,12 +70,18 @@ void RunConditionsRecorder::sample(const std::vector<pid_t> &workerTids)
     for (std::size_t worker = 0; worker < workerTids.size(); ++worker) {
         if (workerTids[worker] <= 0)
             continue;
-        if (const std::optional<int> cpu = ReadThreadProcessor(m_root, workerTids[worker])) {
-            m_workerProcessors[worker].insert(*cpu);
-            recordPolicy(*cpu, true);
-        }
+        if (const std::optional<int> cpu = ReadThreadProcessor(m_root, workerTids[worker]))
+            workerRanOn(worker, *cpu);
     }
     sampleMachine();
+}
+
+void RunConditionsRecorder::workerRanOn(std::size_t worker, int cpu)
+{
+    if (m_workerProcessors.size() <= worker)
+        m_workerProcessors.resize(worker + 1);
+    m_workerProcessors[worker].insert(cpu);
+    recordPolicy(cpu, true);
 }
 
 RunConditions RunConditionsRecorder::finish()

@@ -28,6 +28,10 @@ public:
     // by slot (slot 1 first), 0 for a slot that has no worker in its run body.
     void sample(const std::vector<pid_t> &workerTids);
 
+    // A processor that worker ran on, known otherwise than by a sample: the one it ended on, after
+    // a run shorter than the sampling interval that no sample saw.
+    void workerRanOn(std::size_t worker, int cpu);
+
     // After the last worker has finished: a last sample and the throttling since begin().
     RunConditions finish();
 

@@ -244,7 +244,8 @@ void TestCliRun::disturbedWorkerReported()
 void TestCliRun::conditionsOfHybridLaptopOnBattery()
 {
     // The fixture laptop: two fast cores (CPUs 0 and 2) beside slow ones, the governor saving
-    // power, on battery, 96 °C; its kernel files know none of this process's threads.
+    // power, on battery, 96 °C; its kernel files know none of this process's threads, so the
+    // worker's processor and its clock come from where the worker ran.
     const QString laptop = TestDataPath(QStringLiteral("conditions-intel-laptop"));
     const Outcome text = run(QStringLiteral("-w 1"), {}, {}, laptop);
     QCOMPARE(text.status, 0);
@@ -261,12 +262,12 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
     QVERIFY2(first > 0, qPrintable(text.out));
     QCOMPARE(lines.mid(first), (QStringList{
                                    "governor: powersave",
-                                   "clock range: unknown",
+                                   "clock range: 1.30 GHz",
                                    "highest temperature: 96 C",
                                    "throttling: none",
                                    "power: battery",
                                    "load before start: 0.3",
-                                   "worker cpus: unknown",
+                                   "worker cpus: worker 1 on 0",
                                    "not comparable: the governor saves power",
                                    "not comparable: on battery",
                                }) << lines.constLast());
@@ -284,7 +285,8 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
     QCOMPARE(conditions[QStringLiteral("power")].toString(), QStringLiteral("battery"));
     QCOMPARE(conditions[QStringLiteral("highest_temperature_celsius")].toDouble(), 95.6);
     QCOMPARE(conditions[QStringLiteral("throttle_events")].toInt(-1), 0);
-    QVERIFY(conditions[QStringLiteral("lowest_clock_khz")].isNull());
+    QCOMPARE(conditions[QStringLiteral("lowest_clock_khz")].toInt(-1), 1300000);
+    QCOMPARE(conditions[QStringLiteral("worker_cpus")].toArray(), QJsonArray{QJsonArray{0}});
     QStringList reasons;
     for (const QJsonValue &reason : document[QStringLiteral("not_comparable")].toArray())
         reasons << reason[QStringLiteral("reason")].toString();

@@ -46,6 +46,7 @@ class TestRunConditions : public QObject
 private slots:
     void fixtureRuns_data();
     void fixtureRuns();
+    void shortRunNamesWhereItsWorkersEnded();
     void savesPower_data();
     void savesPower();
     void conditionTexts_data();
@@ -204,6 +205,21 @@ void TestRunConditions::fixtureRuns()
     recorder.sample(workers);
     const RunConditions conditions = recorder.finish();
     QCOMPARE(RunConditionLines(conditions, {}, QLocale(QLocale::German)), expected);
+}
+
+// Both workers ended before the first sample saw them in their run body: the processors they
+// ended on still name them, and the clock is read from those processors.
+void TestRunConditions::shortRunNamesWhereItsWorkersEnded()
+{
+    RunConditionsRecorder recorder(TestDataPath(QStringLiteral("conditions-intel-laptop")));
+    recorder.begin();
+    recorder.sample({0, 0});
+    recorder.workerRanOn(0, 0);
+    recorder.workerRanOn(1, 2);
+    const QStringList lines = RunConditionLines(recorder.finish(), {}, QLocale(QLocale::German));
+    QVERIFY2(lines.contains("Logische CPUs: Prozess 1 auf CPU 0; Prozess 2 auf CPU 2"),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains("Takt: 1,30–1,70 GHz"), qPrintable(lines.join(u'\n')));
 }
 
 void TestRunConditions::savesPower_data()

@@ -775,8 +775,13 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
     QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
 
     QStringList lines = panel->toolTip().split(u'\n');
-    // The fixture tree knows none of the real worker threads.
-    QCOMPARE(lines.takeAt(6), QStringLiteral("Logische CPUs: unbekannt"));
+    // The fixture tree knows none of the real worker threads; the processor the worker ended on
+    // still names it.
+    const QString processors = lines.takeAt(6);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Logische CPUs: Prozess 1 auf CPU \\d+$"))
+                 .match(processors)
+                 .hasMatch(),
+             qPrintable(processors));
     QCOMPARE(lines,
              (QStringList{
                  "Regler: unbekannt", "Takt: unbekannt", "Höchste Temperatur: unbekannt",
