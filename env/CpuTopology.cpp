@@ -69,12 +69,10 @@ std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSock
 
 std::vector<int> PhysicalCoreCpus(const QString &cpuDir)
 {
-    // Package, cluster and core id together tell every core of the machine apart, whether the
-    // package stands for a socket or for a cluster.
     std::set<std::tuple<int, int, int>> seen;
     std::vector<int> cpus;
     for (const LogicalProcessor &p : ReadLogicalProcessors(cpuDir))
-        if (seen.insert({p.Package, p.Cluster.value_or(-1), p.Core}).second)
+        if (seen.insert(p.physicalCoreKey()).second)
             cpus.push_back(p.Number);
     return cpus;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // A logical processor (cpuN) where the kernel's topology places it. Package, cluster and core id
@@ -14,6 +15,12 @@ struct LogicalProcessor
     int Package = 0;
     std::optional<int> Cluster; // cluster_id, since Linux 5.16
     int Core = 0;
+
+    // Equal for SMT siblings only, on every machine.
+    std::tuple<int, int, int> physicalCoreKey() const
+    {
+        return {Package, Cluster.value_or(-1), Core};
+    }
 };
 
 // The logical processors under cpuDir (normally /sys/devices/system/cpu) that have a readable

@@ -40,9 +40,9 @@ std::vector<int> FastCoreCpus(const QString &cpuDir, int workerCount)
         const std::optional<qint64> speed = ProcessorSpeed(dir, p.Number);
         if (!speed || *speed <= 0)
             return {};
-        const auto key = std::make_tuple(p.Package, p.Cluster.value_or(-1), p.Core);
         // Processors come by ascending number, so the first one seen is the core's lowest.
-        const auto [core, added] = cores.try_emplace(key, PhysicalCore{*speed, p.Number});
+        const auto [core, added] =
+            cores.try_emplace(p.physicalCoreKey(), PhysicalCore{*speed, p.Number});
         core->second.Speed = std::max(core->second.Speed, *speed);
     }
     if (cores.empty())
