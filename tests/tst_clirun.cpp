@@ -286,7 +286,9 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
     QCOMPARE(conditions[QStringLiteral("highest_temperature_celsius")].toDouble(), 95.6);
     QCOMPARE(conditions[QStringLiteral("throttle_events")].toInt(-1), 0);
     QCOMPARE(conditions[QStringLiteral("lowest_clock_khz")].toInt(-1), 1300000);
-    QCOMPARE(conditions[QStringLiteral("worker_cpus")].toArray(), QJsonArray{QJsonArray{0}});
+    const QJsonArray workerCpus = conditions[QStringLiteral("worker_cpus")].toArray();
+    QCOMPARE(workerCpus.size(), 1);
+    QCOMPARE(workerCpus[0].toArray(), QJsonArray{0});
     QStringList reasons;
     for (const QJsonValue &reason : document[QStringLiteral("not_comparable")].toArray())
         reasons << reason[QStringLiteral("reason")].toString();
