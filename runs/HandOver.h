@@ -6,13 +6,7 @@
 // HandOverRelease(token) on the sending side after the data is written, HandOverAcquire(token) on
 // the receiving side before it is read. Outside ThreadSanitizer builds both compile to nothing.
 
-#if defined(__SANITIZE_THREAD__)
-#define NOLVAK_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define NOLVAK_THREAD_SANITIZER 1
-#endif
-#endif
+#include "runs/SanitizerBuild.h"
 
 #ifdef NOLVAK_THREAD_SANITIZER
 extern "C" void __tsan_acquire(void *addr);

@@ -5,6 +5,7 @@
 #include "app/DigitMemo.h"
 #include "app/LedIndicator.h"
 #include "engine/PiEngine.h"
+#include "runs/SanitizerBuild.h"
 #include "runs/WorkerSlot.h"
 #include "tests/WindowFixture.h"
 
@@ -96,7 +97,7 @@ void TestBadInput::extremeDigitCounts()
     QFETCH(int, digits);
     QFETCH(bool, close);
     const bool runnable = digits <= PiEngine::MaxDigits;
-#if defined(__SANITIZE_THREAD__)
+#ifdef NOLVAK_THREAD_SANITIZER
     // ThreadSanitizer shadows every byte the workers write four times over: 10 GiB here.
     if (runnable)
         QSKIP("too large for ThreadSanitizer's shadow memory");

@@ -1,4 +1,5 @@
 #include "app/LauncherEntry.h"
+#include "runs/SanitizerBuild.h"
 #include "runs/WorkerSlot.h"
 #include "tests/WindowFixture.h"
 
@@ -138,7 +139,7 @@ void TestLauncherEntry::destroyedWhileShownHidesTheBar()
 // task bar follows a two-worker run and loses the bar at STOP.
 void TestLauncherEntry::windowShowsMeanOfItsRunsUntilStop()
 {
-#if defined(__SANITIZE_THREAD__)
+#ifdef NOLVAK_THREAD_SANITIZER
     QSKIP("ThreadSanitizer stops a threaded process that forks, as starting the bus needs");
 #endif
     QProcess daemon;

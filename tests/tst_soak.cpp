@@ -10,6 +10,7 @@
 #include "runs/Crc32.h"
 #include "runs/ResultLabel.h"
 #include "runs/RunSummary.h"
+#include "runs/SanitizerBuild.h"
 #include "runs/WorkerSlot.h"
 #include "tests/WindowFixture.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr int Runs = 300;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef NOLVAK_SANITIZED
 constexpr bool Sanitized = true;
 #else
 constexpr bool Sanitized = false;
