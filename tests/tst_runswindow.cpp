@@ -119,7 +119,8 @@ void VerifyLedsSteadyOn(const WindowFixture &fixture)
 }
 
 // Holds each computation of a slot until the test lets one through; STOP ends the wait. A
-// computation let through takes at least holdMs, so that its clock shows a time of its own.
+// computation let through takes at least holdMs, so that its clock shows a time of its own. Declare
+// it before the window, so that it outlives the workers that wait on it.
 class Gate
 {
 public:
@@ -761,10 +762,11 @@ void TestRunsWindow::otherCountsCheckedByAgreement()
 
 void TestRunsWindow::runLeavesItsConditionsInTooltips()
 {
+    // The held worker sleeps inside its timed span, so it gets far less than its share. The gate
+    // outlives the window, whose last run still waits on it when the test ends.
+    Gate gate;
     WindowFixture fixture(1);
     TMainPI &window = fixture.show();
-    // The held worker sleeps inside its timed span, so it gets far less than its share.
-    Gate gate;
     window.workerSlot(1).setCompute(gate.compute(200));
     fixture.child<QSpinBox>("edit1")->setValue(30);
     const auto *panel = fixture.child<QLabel>(QStringLiteral("StatusPanel2"));
@@ -810,9 +812,9 @@ void TestRunsWindow::workersRunOnFastCores()
 {
     QFETCH(QString, tree);
     QFETCH(std::vector<int>, fastCores);
+    Gate gate;
     WindowFixture fixture(1, tree);
     TMainPI &window = fixture.show();
-    Gate gate;
     window.workerSlot(1).setCompute(gate.compute(0));
     window.Button3Click();
     QTRY_VERIFY_WITH_TIMEOUT(window.workerSlot(1).workerThreadId() != 0, RunWaitMs);

@@ -54,7 +54,7 @@ public:
 private:
     void record(const QString &event)
     {
-        offUiThread |= QThread::currentThread() != qApp->thread();
+        offUiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         events << event;
     }
 };
