@@ -34,11 +34,11 @@ void BM_ShowMillionDigits(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * digits.size());
 }
 
-double minimum(const std::vector<double> &v)
+double Minimum(const std::vector<double> &v)
 {
     return *std::min_element(v.begin(), v.end());
 }
-double maximum(const std::vector<double> &v)
+double Maximum(const std::vector<double> &v)
 {
     return *std::max_element(v.begin(), v.end());
 }
@@ -48,8 +48,8 @@ BENCHMARK(BM_ShowMillionDigits)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(15)
-    ->ComputeStatistics("min", minimum)
-    ->ComputeStatistics("max", maximum)
+    ->ComputeStatistics("min", Minimum)
+    ->ComputeStatistics("max", Maximum)
     ->ReportAggregatesOnly(true);
 
 } // namespace

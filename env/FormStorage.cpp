@@ -60,14 +60,14 @@ int ClampedToInt(qint64 value, int low = std::numeric_limits<int>::min(),
 
 } // namespace
 
-FormStorage::FormStorage(QString iniFileName) : fileName(std::move(iniFileName)) {}
+FormStorage::FormStorage(QString iniFileName) : m_fileName(std::move(iniFileName)) {}
 
 StoredControls FormStorage::RestoreSettings(const StoredControls &current)
 {
-    savedFlag = false;
+    m_savedFlag = false;
     StoredControls result = current;
     // An unreadable file reads like a missing one: every control keeps its value.
-    const IniFile ini = IniFile::load(fileName).value_or(IniFile());
+    const IniFile ini = IniFile::load(m_fileName).value_or(IniFile());
     const auto stored = [&ini](const QString &key, int currentValue) {
         return ReadInteger(
             TrimmedOfControls(ini.value(Section, key, QString::number(currentValue))));
@@ -80,25 +80,25 @@ StoredControls FormStorage::RestoreSettings(const StoredControls &current)
         result.pisetsItemIndex =
             ClampedToInt(stored(PisetsKey, current.pisetsItemIndex).value_or(0));
     }
-    restoredFlag = true;
+    m_restoredFlag = true;
     return result;
 }
 
 bool FormStorage::SaveSettings(const StoredControls &current)
 {
-    if (!restoredFlag)
+    if (!m_restoredFlag)
         return true;
-    if (createFolder && !QDir().mkpath(QFileInfo(fileName).absolutePath()))
+    if (m_createFolder && !QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         return false;
-    auto ini = IniFile::load(fileName);
+    auto ini = IniFile::load(m_fileName);
     if (!ini)
         return false;
     ini->setValue(Section, FormVersionKey, QStringLiteral("0"));
     ini->setValue(Section, Edit1Key, QString::number(current.edit1Value));
     ini->setValue(Section, ComboBox2Key, QString::number(current.comboBox2ItemIndex));
     ini->setValue(Section, PisetsKey, QString::number(current.pisetsItemIndex));
-    if (!ini->save(fileName))
+    if (!ini->save(m_fileName))
         return false;
-    savedFlag = true;
+    m_savedFlag = true;
     return true;
 }

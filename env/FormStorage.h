@@ -29,11 +29,11 @@ public:
     FormStorage() = default;
     explicit FormStorage(QString iniFileName);
 
-    const QString &iniFileName() const { return fileName; }
+    const QString &iniFileName() const { return m_fileName; }
     void setLocation(const SettingsLocation &location)
     {
-        fileName = location.fileName;
-        createFolder = location.createFolder;
+        m_fileName = location.fileName;
+        m_createFolder = location.createFolder;
     }
 
     // Clears the saved flag and returns current with the stored values applied: the digit count
@@ -49,14 +49,14 @@ public:
     // then left as it was and the saved flag stays clear.
     bool SaveSettings(const StoredControls &current);
 
-    bool restored() const { return restoredFlag; }
+    bool restored() const { return m_restoredFlag; }
     // Whether a save has completed since the last restore; the window saves once more at
     // destruction when not.
-    bool saved() const { return savedFlag; }
+    bool saved() const { return m_savedFlag; }
 
 private:
-    QString fileName;
-    bool createFolder = false;
-    bool restoredFlag = false;
-    bool savedFlag = false;
+    QString m_fileName;
+    bool m_createFolder = false;
+    bool m_restoredFlag = false;
+    bool m_savedFlag = false;
 };
