@@ -9,6 +9,7 @@
 
 #include "env/SystemFacts.h"
 #include "runs/RunParameters.h"
+#include "runs/SanitizerBuild.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,10 +35,23 @@ const QString ProgramTitle = QStringLiteral("Nolvak Multicore PI Calculator v1.0
 const QFile::Permissions ReadOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
 
+// With NOLVAK_ENDTOEND_UNLOCKED=1 (ctest's four-worker entry) the test runs the program's variant
+// whose worker-count selector is unlocked, so that four workers run whatever this machine's core
+// count; otherwise the program as built.
+bool UnlockedVariant()
+{
+    return qEnvironmentVariableIntValue("NOLVAK_ENDTOEND_UNLOCKED") == 1;
+}
+
+const char *ProgramUnderTest()
+{
+    return UnlockedVariant() ? NOLVAK_UNLOCKED_EXECUTABLE : NOLVAK_EXECUTABLE;
+}
+
 // How soon the program must end after a close request during a run. A sanitizer build runs
 // many times slower, between two stop checks its engine computes for longer, and CI runs it beside
 // other tests on a machine of two cores; the plain build holds the real limit.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef NOLVAK_SANITIZED
 constexpr qint64 CloseLimitMs = 30000;
 #else
 constexpr qint64 CloseLimitMs = 2000;
@@ -387,8 +401,8 @@ std::unique_ptr<ProgramCopy> TestEndToEnd::copyProgram(const QByteArray &setting
 {
     auto copy = std::make_unique<ProgramCopy>();
     const QString executable = copy->folder.filePath(QStringLiteral("nolvak"));
-    if (!QFile::copy(QStringLiteral(NOLVAK_EXECUTABLE), executable))
-        qWarning("cannot copy %s", NOLVAK_EXECUTABLE);
+    if (!QFile::copy(QString::fromUtf8(ProgramUnderTest()), executable))
+        qWarning("cannot copy %s", ProgramUnderTest());
     if (!settings.isEmpty()) {
         QFile file(copy->settingsFile());
         if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size())
@@ -462,11 +476,14 @@ void TestEndToEnd::click(xcb_window_t window, const QPoint &at)
         m_display);
 }
 
-// The worker count of the runs to come. A build with the worker-count selector unlocked picks
-// "4 KERNE" as a user would; otherwise the count follows this machine's cores.
+// The worker count of the runs to come. A program with the worker-count selector unlocked gets
+// "4 KERNE" picked as a user would; otherwise the count follows this machine's cores.
 int TestEndToEnd::chooseWorkers(xcb_window_t window)
 {
-#ifdef NOLVAK_DEBUG_LABEL
+#ifndef NOLVAK_DEBUG_LABEL
+    if (!UnlockedVariant())
+        return WorkersOfEntry(WorkerCountEntryFor(ReadSystemFacts().PhysicalCore));
+#endif
     const QRect workerCount(541, 70, 68, 21);
     click(window, workerCount.center());
     QTest::qWait(300);
@@ -474,10 +491,6 @@ int TestEndToEnd::chooseWorkers(xcb_window_t window)
         {QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("Return")}, m_display);
     QTest::qWait(300);
     return 4;
-#else
-    Q_UNUSED(window);
-    return WorkersOfEntry(WorkerCountEntryFor(ReadSystemFacts().PhysicalCore));
-#endif
 }
 
 // The memos write their digits in pure blue on white; an empty memo has no blue pixel.

@@ -34,6 +34,14 @@ std::string Compute(SpigotKernel kernel, int n)
 
 } // namespace
 
+// ctest runs the two long sweeps as entries of their own, so that they compute beside the rest of
+// the test; its entry for the rest sets NOLVAK_SWEEPS_APART. Run by hand, the test runs them all.
+#define SKIP_WHERE_RUN_APART()                                                                     \
+    do {                                                                                           \
+        if (qEnvironmentVariableIntValue("NOLVAK_SWEEPS_APART") == 1)                              \
+            QSKIP("ctest runs this sweep as an entry of its own");                                 \
+    } while (false)
+
 Q_DECLARE_METATYPE(SpigotKernel)
 
 class TestSpigotKernels : public QObject
@@ -50,6 +58,8 @@ private slots:
     void everyCountUpTo2000MatchesReference();
     void groupBoundaryCountsMatchReference_data();
     void groupBoundaryCountsMatchReference();
+    void smallestGroupBoundaryCountsMatchReference_data();
+    void smallestGroupBoundaryCountsMatchReference();
     void largerCountsMatchReference_data();
     void largerCountsMatchReference();
     void offeredCountsAgainstPi_data();
@@ -182,6 +192,7 @@ void TestSpigotKernels::everyCountUpTo2000MatchesReference_data()
 
 void TestSpigotKernels::everyCountUpTo2000MatchesReference()
 {
+    SKIP_WHERE_RUN_APART();
     QFETCH(int, first);
     QFETCH(int, last);
     const std::vector<SpigotKernel> kernels = FastKernels();
@@ -221,6 +232,22 @@ void TestSpigotKernels::groupBoundaryCountsMatchReference()
     QVERIFY(Compute(kernel, n) == ReferenceText(n));
 }
 
+// 672 passes, the least common multiple of the group sizes, are the fewest that fill whole groups
+// of every kernel: the same boundaries in a fraction of the time, for emulated processors.
+void TestSpigotKernels::smallestGroupBoundaryCountsMatchReference_data()
+{
+    addCountRows({
+        {"672 passes less one", 670},
+        {"672 passes", 671},
+        {"672 passes and one", 672},
+    });
+}
+
+void TestSpigotKernels::smallestGroupBoundaryCountsMatchReference()
+{
+    groupBoundaryCountsMatchReference();
+}
+
 void TestSpigotKernels::largerCountsMatchReference_data()
 {
     addCountRows({{"8,192", 8192}, {"16,384", 16384}, {"32,768", 32768}});
@@ -228,6 +255,7 @@ void TestSpigotKernels::largerCountsMatchReference_data()
 
 void TestSpigotKernels::largerCountsMatchReference()
 {
+    SKIP_WHERE_RUN_APART();
     groupBoundaryCountsMatchReference();
 }
 
