@@ -34,12 +34,12 @@ std::string Compute(SpigotKernel kernel, int n)
 
 } // namespace
 
-// ctest runs the two long sweeps as entries of their own, so that they compute beside the rest of
-// the test; its entry for the rest sets NOLVAK_SWEEPS_APART. Run by hand, the test runs them all.
+// ctest runs the longest functions as entries of their own, so that they compute beside the rest
+// of the test; its entry for the rest sets NOLVAK_RUN_APART. Run by hand, the test runs them all.
 #define SKIP_WHERE_RUN_APART()                                                                     \
     do {                                                                                           \
-        if (qEnvironmentVariableIntValue("NOLVAK_SWEEPS_APART") == 1)                              \
-            QSKIP("ctest runs this sweep as an entry of its own");                                 \
+        if (qEnvironmentVariableIntValue("NOLVAK_RUN_APART") == 1)                                 \
+            QSKIP("ctest runs this function as an entry of its own");                              \
     } while (false)
 
 Q_DECLARE_METATYPE(SpigotKernel)
@@ -268,6 +268,7 @@ void TestSpigotKernels::offeredCountsAgainstPi_data()
 
 void TestSpigotKernels::offeredCountsAgainstPi()
 {
+    SKIP_WHERE_RUN_APART();
     QFETCH(int, n);
     PiEngine engine;
     std::string result;
