@@ -513,7 +513,8 @@ void TMainPI::endProgress()
 void TMainPI::pinToFastCores(int workers)
 {
     const std::vector<int> cpus = FastCoreCpus(
-        QDir(m_services.machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")), workers);
+        QDir(m_services.machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")), workers,
+        m_services.allowedCpus());
     for (int k = 0; k < workers; ++k)
         m_columns[k]->slot().setCpu(cpus.empty() ? std::nullopt : std::optional<int>(cpus[k]));
 }
@@ -577,10 +578,11 @@ void TMainPI::setStatusPanelText(int panel, const QString &text)
 
 void TMainPI::stopWorkers()
 {
+    // All cancelled first, so that they wind down together.
     for (ResultColumn *column : m_columns)
         column->slot().cancelRun();
     for (ResultColumn *column : m_columns)
-        column->slot().waitForEnd();
+        column->slot().retire();
 }
 
 void TMainPI::copyResult()

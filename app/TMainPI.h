@@ -87,7 +87,7 @@ private:
     void showProgress();
     void endProgress();
     void setStatusPanelText(int panel, const QString &text);
-    // Cancels every run and waits for the workers to end; the close path.
+    // Cancels every run, waits for the workers to end and starts none after; the close path.
     void stopWorkers();
     void copyResult();
     std::optional<RunSummary> runSummary() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "env/AllowedCpus.h"
 #include "env/SystemFacts.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ struct WindowServices
     std::function<QString()> executableDirectory = ExecutableDirectory;
     // Where the kernel's sys and proc trees lie, for the run's conditions and the fast cores.
     QString machineRoot = QStringLiteral("/");
+    // The logical processors the workers may be pinned to.
+    std::function<std::vector<int>()> allowedCpus = [] { return AllowedCpus(); };
 
     static void OpenWithDesktop(const QUrl &url);
     static void ShowErrorBox(const QString &caption, const QString &text);

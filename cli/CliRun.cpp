@@ -31,7 +31,8 @@ int CliRun::exec()
         return ExitStatus::UsageOrOutput;
     }
     PreferFastCores(placement,
-                    QDir(m_machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")));
+                    QDir(m_machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")),
+                    m_coreCpus);
     m_header = {m_facts,
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
                 m_options.digitCount,
@@ -97,8 +98,7 @@ int CliRun::exec()
         writeOut(JsonReport(m_header, m_rounds, summary, conditions, m_signal, status));
     }
     if (m_outputFailed) {
-        writeError(QStringLiteral("nolvak-cli: cannot write standard output: %1")
-                       .arg(m_streams.out.errorString()));
+        writeError(OutputFailedLine(m_streams.out));
         return ExitStatus::UsageOrOutput;
     }
     return status;

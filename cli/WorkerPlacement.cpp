@@ -1,11 +1,11 @@
 #include "cli/WorkerPlacement.h"
 
+#include "env/AllowedCpus.h"
 #include "env/CpuTopology.h"
 #include "env/FastCores.h"
 #include "runs/RunParameters.h"
 
 #include <algorithm>
-#include <sched.h>
 
 WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned physicalCores,
                              const std::vector<int> &coreCpus)
@@ -28,7 +28,8 @@ WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned ph
         return placement;
     }
     if (workers > coreCpus.size()) {
-        placement.error = QStringLiteral("--pin: %1 workers, but %2 physical cores to pin them to")
+        placement.error = QStringLiteral("--pin: %1 workers, but this process may run on %2 "
+                                         "physical cores")
                               .arg(workers)
                               .arg(coreCpus.size());
         return placement;
@@ -37,22 +38,18 @@ WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned ph
     return placement;
 }
 
-void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir)
+void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir,
+                     const std::vector<int> &coreCpus)
 {
     if (std::ranges::any_of(placement.cpus, &std::optional<int>::has_value))
         return;
-    const std::vector<int> fast = FastCoreCpus(cpuDir, static_cast<int>(placement.cpus.size()));
+    const std::vector<int> fast =
+        FastCoreCpus(cpuDir, static_cast<int>(placement.cpus.size()), coreCpus);
     if (!fast.empty())
         placement.cpus.assign(fast.begin(), fast.end());
 }
 
 std::vector<int> UsableCoreCpus()
 {
-    std::vector<int> cpus = PhysicalCoreCpus(QStringLiteral("/sys/devices/system/cpu"));
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return cpus;
-    std::erase_if(cpus, [&](int cpu) { return cpu >= CPU_SETSIZE || !CPU_ISSET(cpu, &allowed); });
-    return cpus;
+    return PhysicalCoreCpus(QStringLiteral("/sys/devices/system/cpu"), AllowedCpus());
 }

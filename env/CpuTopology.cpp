@@ -67,11 +67,21 @@ std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSock
     return static_cast<int>(coresBySocket.begin()->second.size());
 }
 
-std::vector<int> PhysicalCoreCpus(const QString &cpuDir)
+std::vector<LogicalProcessor> OnlyAllowed(std::vector<LogicalProcessor> processors,
+                                          const std::vector<int> &allowedCpus)
+{
+    if (!allowedCpus.empty())
+        std::erase_if(processors, [&allowedCpus](const LogicalProcessor &p) {
+            return !std::ranges::binary_search(allowedCpus, p.Number);
+        });
+    return processors;
+}
+
+std::vector<int> PhysicalCoreCpus(const QString &cpuDir, const std::vector<int> &allowedCpus)
 {
     std::set<std::tuple<int, int, int>> seen;
     std::vector<int> cpus;
-    for (const LogicalProcessor &p : ReadLogicalProcessors(cpuDir))
+    for (const LogicalProcessor &p : OnlyAllowed(ReadLogicalProcessors(cpuDir), allowedCpus))
         if (seen.insert(p.physicalCoreKey()).second)
             cpus.push_back(p.Number);
     return cpus;

@@ -41,6 +41,12 @@ std::vector<LogicalProcessor> ReadLogicalProcessors(const QString &cpuDir);
 // start again in every cluster.
 std::optional<int> CountPackageCores(const QString &cpuDir, bool packagesAreSockets);
 
+// Those of processors that allowedCpus names; all of them where allowedCpus is empty (the kernel
+// did not tell which the process may use).
+std::vector<LogicalProcessor> OnlyAllowed(std::vector<LogicalProcessor> processors,
+                                          const std::vector<int> &allowedCpus);
+
 // One logical processor of each physical core of the machine, every socket's, the lowest-numbered
-// of the core's SMT siblings, in ascending order; empty when no topology is readable.
-std::vector<int> PhysicalCoreCpus(const QString &cpuDir);
+// of the core's SMT siblings in allowedCpus (see OnlyAllowed), in ascending order; a core without
+// one is left out. Empty when no topology is readable.
+std::vector<int> PhysicalCoreCpus(const QString &cpuDir, const std::vector<int> &allowedCpus = {});

@@ -32,11 +32,12 @@ struct PhysicalCore
 
 } // namespace
 
-std::vector<int> FastCoreCpus(const QString &cpuDir, int workerCount)
+std::vector<int> FastCoreCpus(const QString &cpuDir, int workerCount,
+                              const std::vector<int> &allowedCpus)
 {
     const QDir dir(cpuDir);
     std::map<std::tuple<int, int, int>, PhysicalCore> cores;
-    for (const LogicalProcessor &p : ReadLogicalProcessors(cpuDir)) {
+    for (const LogicalProcessor &p : OnlyAllowed(ReadLogicalProcessors(cpuDir), allowedCpus)) {
         const std::optional<qint64> speed = ProcessorSpeed(dir, p.Number);
         if (!speed || *speed <= 0)
             return {};

@@ -14,10 +14,14 @@
 // few favoured cores of an otherwise uniform processor a slightly higher top clock, and those are
 // no slow cores; efficiency cores and LITTLE cores lie 20 % and more below.
 //
-// Empty, so that nothing is pinned and the scheduler places the workers, where every core is
-// fast (a uniform processor), where not every processor states a speed, and where there are
-// fewer fast cores than workers.
-std::vector<int> FastCoreCpus(const QString &cpuDir, int workerCount);
+// Only the logical processors in allowedCpus count (see OnlyAllowed): a worker pinned to one
+// outside the process's set (taskset, a cpuset, a container) could not run at all.
+//
+// Empty, so that nothing is pinned and the scheduler places the workers, where every allowed core
+// is fast (a uniform processor, or a process limited to fast cores), where not every processor
+// states a speed, and where there are fewer fast cores than workers.
+std::vector<int> FastCoreCpus(const QString &cpuDir, int workerCount,
+                              const std::vector<int> &allowedCpus);
 
 // Restricts the calling thread to the logical processor cpu. False where the kernel refuses (an
 // offline processor, one outside the process's allowed set); the thread then keeps the processors

@@ -30,7 +30,7 @@ double CpuShare::Share() const
 
 bool CpuShare::Disturbed() const
 {
-    return Share() < 0.95;
+    return WallMs >= MinimumJudgedMs && Share() < 0.95;
 }
 
 ThreadCpuMeter::ThreadCpuMeter()

@@ -13,9 +13,13 @@ struct CpuShare
 
     // CpuMs over WallMs; 1 for an empty span, which nothing can have disturbed.
     double Share() const;
-    // Below 95 %: something else ran on the worker's processor meanwhile, so its time is not the
-    // engine's alone.
+    // Below 95 % over a span of at least MinimumJudgedMs: something else ran on the worker's
+    // processor meanwhile, so its time is not the engine's alone. A shorter span is not judged:
+    // a thread's start and the clock reads alone take a good part of a few microseconds, and one
+    // scheduler tick takes up to 10 ms.
     bool Disturbed() const;
+
+    static constexpr double MinimumJudgedMs = 10;
 };
 
 // Measures the calling thread's share of the processor from construction to finish(), which the

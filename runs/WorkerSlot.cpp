@@ -89,6 +89,8 @@ void WorkerSlot::start(std::int32_t digitCount)
     if (hasCurrentWorkerInRunBody())
         return;
     waitForEnd();
+    if (m_retired)
+        return;
     const std::uint64_t run = ++m_currentRun;
     m_workerRun = run;
     m_engine.StopFlag = false;
@@ -129,6 +131,13 @@ void WorkerSlot::waitForEnd()
     HandOverAcquire(&m_thread);
     if (m_thread == thread)
         m_thread.reset();
+}
+
+void WorkerSlot::retire()
+{
+    m_retired = true;
+    cancelRun();
+    waitForEnd();
 }
 
 double WorkerSlot::progress() const

@@ -47,7 +47,8 @@ public:
     ~WorkerSlot() override;
 
     // Starts a worker that computes digitCount decimals. Does nothing while the current run's
-    // worker is still in its run body. Otherwise first waits as waitForEndingWorker() does.
+    // worker is still in its run body, or once the slot is retired (also when that happens during
+    // the wait). Otherwise first waits as waitForEndingWorker() does.
     void start(std::int32_t digitCount);
 
     // Handles UI events until a worker that start() would wait for has ended: one that is ending
@@ -61,6 +62,11 @@ public:
 
     // Handles UI events until the slot's worker, if any, has ended.
     void waitForEnd();
+
+    // Cancels the run under way, waits for its worker and starts none from now on: the owner is
+    // closing. A start that waits meanwhile (a close request handled during its wait) starts
+    // nothing, so no worker outlives the close.
+    void retire();
 
     void setPriority(ThreadPriority level);
     ThreadPriority priority() const { return m_priority.load(); }
@@ -132,6 +138,7 @@ private:
     double m_elapsedMs = 0;                   // UI thread only
     CpuShare m_cpuShare{};                    // UI thread only
     bool m_noticePending = false;             // UI thread only: a started worker has not ended
+    bool m_retired = false;                   // UI thread only
 
     // UI thread only: the pin of later starts, and how the latest run ended.
     std::optional<int> m_cpu;

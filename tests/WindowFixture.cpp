@@ -20,6 +20,7 @@ WindowFixture::WindowFixture(quint8 physicalCores, const QString &machineTree)
     };
     services.executableDirectory = [this] { return m_settingsDir.path(); };
     services.machineRoot = TestDataPath(machineTree);
+    services.allowedCpus = [this] { return allowedCpus; };
     m_window = std::make_unique<TMainPI>(services);
 }
 

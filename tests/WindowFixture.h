@@ -40,6 +40,8 @@ public:
     QList<QUrl> openedUrls;
     QStringList errors; // caption, a line break, text
     SystemFacts facts;
+    // The processors the window may pin workers to; empty: every one of the tree.
+    std::vector<int> allowedCpus;
 
 private:
     QTemporaryDir m_settingsDir;

@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/WorkerPlacement.h"
+#include "env/CpuTopology.h"
 #include "runs/ResultCheck.h"
 #include "tests/TestFiles.h"
 
@@ -71,7 +72,13 @@ TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compu
     err.open(QIODevice::WriteOnly);
     SystemFacts facts;
     facts.PhysicalCore = 2;
-    CliRun cli(*parsed.options, {out, err, false}, facts, UsableCoreCpus(), machineRoot);
+    // A fixture tree's cores are all usable; its CPU numbers must exist here only where pinned.
+    const std::vector<int> coreCpus =
+        machineRoot == QStringLiteral("/")
+            ? UsableCoreCpus()
+            : PhysicalCoreCpus(
+                  QDir(machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")));
+    CliRun cli(*parsed.options, {out, err, false}, facts, coreCpus, machineRoot);
     if (compute)
         cli.setCompute(compute);
     if (during)

@@ -1,5 +1,5 @@
+#include "env/AllowedCpus.h"
 #include "env/FastCores.h"
-#include "tests/AllowedCpus.h"
 #include "tests/TestFiles.h"
 
 #include <QtTest>
@@ -68,31 +68,47 @@ void TestFastCores::fastCoreCpus_data()
 {
     QTest::addColumn<QString>("tree");
     QTest::addColumn<int>("workers");
+    QTest::addColumn<std::vector<int>>("allowed"); // empty: every processor
     QTest::addColumn<std::vector<int>>("expected");
+    const std::vector<int> all;
     // Two performance cores of two threads each (cpu0-3) before eight efficiency cores: one
     // worker per performance core, on its first thread.
-    QTest::newRow("Intel hybrid, 1 worker") << "conditions-intel-laptop" << 1 << std::vector{0};
-    QTest::newRow("Intel hybrid, 2 workers") << "conditions-intel-laptop" << 2 << std::vector{0, 2};
+    QTest::newRow("Intel hybrid, 1 worker")
+        << "conditions-intel-laptop" << 1 << all << std::vector{0};
+    QTest::newRow("Intel hybrid, 2 workers")
+        << "conditions-intel-laptop" << 2 << all << std::vector{0, 2};
     QTest::newRow("Intel hybrid, more workers than fast cores")
-        << "conditions-intel-laptop" << 4 << std::vector<int>{};
+        << "conditions-intel-laptop" << 4 << all << std::vector<int>{};
+    // A process limited to some processors (taskset, a cpuset, a container) is pinned within them.
+    QTest::newRow("Intel hybrid, allowed the second threads and the efficiency cores")
+        << "conditions-intel-laptop" << 2 << std::vector{1, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+        << std::vector{1, 3};
+    QTest::newRow("Intel hybrid, allowed one performance core of two workers")
+        << "conditions-intel-laptop" << 2 << std::vector{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
+        << std::vector<int>{};
+    QTest::newRow("Intel hybrid, allowed the efficiency cores only")
+        << "conditions-intel-laptop" << 1 << std::vector{4, 5, 6, 7, 8, 9, 10, 11}
+        << std::vector<int>{};
     // big.LITTLE told by cpu_capacity, the big cluster last.
-    QTest::newRow("ARM big.LITTLE, 2 workers") << "conditions-arm-board" << 2 << std::vector{4, 5};
+    QTest::newRow("ARM big.LITTLE, 2 workers")
+        << "conditions-arm-board" << 2 << all << std::vector{4, 5};
     QTest::newRow("ARM big.LITTLE, more workers than big cores")
-        << "conditions-arm-board" << 4 << std::vector<int>{};
-    QTest::newRow("uniform AMD") << "conditions-amd-desktop" << 2 << std::vector<int>{};
-    QTest::newRow("uniform VM by capacity") << "conditions-vm" << 1 << std::vector<int>{};
+        << "conditions-arm-board" << 4 << all << std::vector<int>{};
+    QTest::newRow("uniform AMD") << "conditions-amd-desktop" << 2 << all << std::vector<int>{};
+    QTest::newRow("uniform VM by capacity") << "conditions-vm" << 1 << all << std::vector<int>{};
     QTest::newRow("favoured cores of a uniform processor")
-        << "conditions-favoured-cores" << 2 << std::vector<int>{};
-    QTest::newRow("no speed stated") << "sysfs-4cores-smt" << 2 << std::vector<int>{};
-    QTest::newRow("no topology") << "no-such-tree" << 1 << std::vector<int>{};
+        << "conditions-favoured-cores" << 2 << all << std::vector<int>{};
+    QTest::newRow("no speed stated") << "sysfs-4cores-smt" << 2 << all << std::vector<int>{};
+    QTest::newRow("no topology") << "no-such-tree" << 1 << all << std::vector<int>{};
 }
 
 void TestFastCores::fastCoreCpus()
 {
     QFETCH(QString, tree);
     QFETCH(int, workers);
+    QFETCH(std::vector<int>, allowed);
     QFETCH(std::vector<int>, expected);
-    QCOMPARE(FastCoreCpus(CpuDir(tree), workers), expected);
+    QCOMPARE(FastCoreCpus(CpuDir(tree), workers, allowed), expected);
 }
 
 void TestFastCores::pinsRealThread()

@@ -1,12 +1,12 @@
 #include "app/DigitMemo.h"
 #include "app/LedIndicator.h"
 #include "engine/SpigotKernels.h"
+#include "env/AllowedCpus.h"
 #include "runs/Crc32.h"
 #include "runs/ResultCheck.h"
 #include "runs/ResultReport.h"
 #include "runs/RunNumberFormat.h"
 #include "runs/WorkerSlot.h"
-#include "tests/AllowedCpus.h"
 #include "tests/WindowFixture.h"
 
 #include <QtTest>
@@ -169,6 +169,7 @@ private slots:
     void startWaitsForCancelledWorkerBeforeResetting();
     void quickStartStopCyclesEndConsistent();
     void closeDuringRunEndsWorkers();
+    void closeWhileStartWaitsStartsNothing();
     void columnTellsProgressWhileRunning();
     void offeredCountResultIsChecked_data();
     void offeredCountResultIsChecked();
@@ -639,6 +640,37 @@ void TestRunsWindow::closeDuringRunEndsWorkers()
     QVERIFY(fixture.errors.isEmpty());
 }
 
+// A close request handled while START waits for a cancelled worker (the window manager's, or a
+// termination signal's) ends the runs for good: START must not start a worker afterwards, which
+// would outlive the window and end the program with an abort.
+void TestRunsWindow::closeWhileStartWaitsStartsNothing()
+{
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    // The first computation ignores STOP until it is let go; later ones compute.
+    std::binary_semaphore letGo{0};
+    std::atomic<int> computations{0};
+    window.workerSlot(1).setCompute([&](PiEngine &engine, std::int32_t n, std::string &out) {
+        if (computations++ == 0)
+            return letGo.acquire();
+        engine.ComputePi(n, out);
+    });
+    fixture.child<QSpinBox>("edit1")->setValue(LongRun);
+    window.Button3Click();
+    QTRY_COMPARE_WITH_TIMEOUT(computations.load(), 1, RunWaitMs);
+    window.Button6Click();
+    QVERIFY(window.workerSlot(1).isInRunBody());
+
+    QTimer::singleShot(0, &window, [&] {
+        letGo.release();
+        window.close();
+    });
+    window.Button3Click();
+    QVERIFY(!window.isVisible());
+    QVERIFY(!window.workerSlot(1).isInRunBody());
+    QCOMPARE(computations.load(), 1);
+}
+
 void TestRunsWindow::columnTellsProgressWhileRunning()
 {
     WindowFixture fixture(2);
@@ -803,17 +835,25 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
 void TestRunsWindow::workersRunOnFastCores_data()
 {
     QTest::addColumn<QString>("tree");
+    QTest::addColumn<std::vector<int>>("allowed");   // empty: every processor of the tree
     QTest::addColumn<std::vector<int>>("fastCores"); // empty: the scheduler places the worker
-    QTest::newRow("hybrid Intel") << "conditions-intel-laptop" << std::vector{0};
-    QTest::newRow("uniform virtual machine") << "conditions-vm" << std::vector<int>{};
+    QTest::newRow("hybrid Intel") << "conditions-intel-laptop" << std::vector<int>{}
+                                  << std::vector{0};
+    // The process limited to the efficiency cores: pinning it to a performance core would fail.
+    QTest::newRow("hybrid Intel, allowed the efficiency cores only")
+        << "conditions-intel-laptop" << std::vector{4, 5, 6, 7, 8, 9, 10, 11} << std::vector<int>{};
+    QTest::newRow("uniform virtual machine")
+        << "conditions-vm" << std::vector<int>{} << std::vector<int>{};
 }
 
 void TestRunsWindow::workersRunOnFastCores()
 {
     QFETCH(QString, tree);
+    QFETCH(std::vector<int>, allowed);
     QFETCH(std::vector<int>, fastCores);
     Gate gate;
     WindowFixture fixture(1, tree);
+    fixture.allowedCpus = allowed;
     TMainPI &window = fixture.show();
     window.workerSlot(1).setCompute(gate.compute(0));
     window.Button3Click();

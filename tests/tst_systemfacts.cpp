@@ -321,23 +321,34 @@ void TestSystemFacts::packageCores()
 void TestSystemFacts::physicalCoreCpus_data()
 {
     QTest::addColumn<QString>("tree");
+    QTest::addColumn<std::vector<int>>("allowed"); // empty: every processor
     QTest::addColumn<std::vector<int>>("expected");
+    const std::vector<int> all;
     QTest::newRow("SMT siblings side by side")
-        << QStringLiteral("sysfs-4cores-smt") << std::vector<int>{0, 2, 4, 6};
+        << QStringLiteral("sysfs-4cores-smt") << all << std::vector<int>{0, 2, 4, 6};
+    // A process limited to some processors gets the lowest of each core that it may use.
+    QTest::newRow("SMT siblings side by side, some first threads not allowed")
+        << QStringLiteral("sysfs-4cores-smt") << std::vector<int>{1, 3, 4, 6, 7}
+        << std::vector<int>{1, 3, 4, 6};
+    QTest::newRow("SMT siblings side by side, two cores not allowed")
+        << QStringLiteral("sysfs-4cores-smt") << std::vector<int>{2, 3, 7}
+        << std::vector<int>{2, 7};
     QTest::newRow("SMT siblings apart, cpu10 after cpu9")
-        << QStringLiteral("sysfs-6cores-smt") << std::vector<int>{0, 1, 2, 3, 4, 5};
+        << QStringLiteral("sysfs-6cores-smt") << all << std::vector<int>{0, 1, 2, 3, 4, 5};
     QTest::newRow("two sockets with equal core ids, an offline processor")
-        << QStringLiteral("sysfs-two-packages") << std::vector<int>{0, 1, 4, 5, 6, 7};
+        << QStringLiteral("sysfs-two-packages") << all << std::vector<int>{0, 1, 4, 5, 6, 7};
     QTest::newRow("ARM clusters with core ids again from 0")
-        << QStringLiteral("sysfs-arm-clusters") << std::vector<int>{0, 1, 2, 3, 4, 5};
-    QTest::newRow("no topology") << QStringLiteral("sysfs-no-topology") << std::vector<int>{};
+        << QStringLiteral("sysfs-arm-clusters") << all << std::vector<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("no topology") << QStringLiteral("sysfs-no-topology") << all
+                                 << std::vector<int>{};
 }
 
 void TestSystemFacts::physicalCoreCpus()
 {
     QFETCH(QString, tree);
+    QFETCH(std::vector<int>, allowed);
     QFETCH(std::vector<int>, expected);
-    QCOMPARE(PhysicalCoreCpus(TestDataPath(tree)), expected);
+    QCOMPARE(PhysicalCoreCpus(TestDataPath(tree), allowed), expected);
 }
 
 void TestSystemFacts::cpuInfo_data()

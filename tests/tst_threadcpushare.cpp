@@ -1,7 +1,7 @@
 #include "engine/PiEngine.h"
+#include "env/AllowedCpus.h"
 #include "env/FastCores.h"
 #include "runs/ThreadCpuShare.h"
-#include "tests/AllowedCpus.h"
 
 #include <QtTest>
 
@@ -87,6 +87,10 @@ void TestThreadCpuShare::disturbedRule_data()
     QTest::newRow("95 %") << 1000.0 << 950.0 << QString();
     QTest::newRow("all of it") << 1000.0 << 1000.0 << QString();
     QTest::newRow("empty span") << 0.0 << 0.0 << QString();
+    // A run of a few digits: too short to tell a disturbance from the cost of measuring.
+    QTest::newRow("a few microseconds at 40 %") << 0.005 << 0.002 << QString();
+    QTest::newRow("shortest span judged")
+        << 10.0 << 6.0 << "Messung gestört: Prozess 3 bekam nur 60 % der Rechenzeit.";
 }
 
 void TestThreadCpuShare::disturbedRule()

@@ -1,13 +1,8 @@
-#pragma once
+#include "env/AllowedCpus.h"
 
 #include <sched.h>
-#include <sys/types.h>
 
-#include <vector>
-
-// The logical CPUs that thread tid may run on, by ascending number; empty when the kernel does not
-// tell.
-inline std::vector<int> AllowedCpus(pid_t tid)
+std::vector<int> AllowedCpus(pid_t tid)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
