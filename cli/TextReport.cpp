@@ -9,7 +9,7 @@
 
 QString SecondsText(double seconds)
 {
-    return FormatRunNumber(seconds, QLocale::c());
+    return FormatFixedRunNumber(seconds, QLocale::c());
 }
 
 QString WithoutControls(QString text)
@@ -139,6 +139,11 @@ QStringList SummaryLines(const StabilitySummary &summary)
 QString InterruptedLine(int signal)
 {
     return QStringLiteral("interrupted: ") + SignalName(signal);
+}
+
+QString OutputFailedLine(const QIODevice &out)
+{
+    return QStringLiteral("nolvak-cli: cannot write standard output: ") + out.errorString();
 }
 
 QString MeanTimeLine(double seconds)

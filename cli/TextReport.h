@@ -4,6 +4,7 @@
 #include "cli/StabilitySummary.h"
 #include "cli/WorkerResult.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ QString DisturbedLine(const WorkerResult &result, std::optional<int> round);
 // The stability run's summary: runs, wrong results per CPU, failed results, fastest and slowest.
 QStringList SummaryLines(const StabilitySummary &summary);
 QString InterruptedLine(int signal);
+// The error line of a standard output that takes no more: "nolvak-cli: cannot write standard
+// output: " and the stream's error.
+QString OutputFailedLine(const QIODevice &out);
 // The final line, "mean time: 0.0375 s".
 QString MeanTimeLine(double seconds);
 

@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/ExitStatus.h"
 #include "cli/SignalPipe.h"
+#include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
 #include "env/SystemFacts.h"
 
@@ -9,10 +11,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
+    // A closed standard output stays unwritable: left closed, its descriptor would go to the next
+    // file that the program opens, and the output with it.
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
+        open("/dev/null", O_RDONLY);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nolvak-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(NOLVAK_VERSION));
@@ -26,8 +33,17 @@ int main(int argc, char *argv[])
 
     const ParsedCommandLine parsed = ParseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) {
-        (parsed.exitStatus == 0 ? out : err).write(parsed.message.toUtf8());
-        return parsed.exitStatus;
+        const QByteArray message = parsed.message.toUtf8();
+        if (parsed.exitStatus != 0) {
+            err.write(message);
+            return parsed.exitStatus;
+        }
+        // --help and --version
+        if (out.write(message) != message.size()) {
+            err.write(OutputFailedLine(out).toUtf8() + '\n');
+            return ExitStatus::UsageOrOutput;
+        }
+        return ExitStatus::Right;
     }
 
     const SignalPipe signalPipe;

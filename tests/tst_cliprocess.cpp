@@ -248,6 +248,10 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne_data()
 {
     QTest::addColumn<QString>("script");
     QTest::newRow("full disk") << QStringLiteral("\"$0\" >/dev/full");
+    QTest::newRow("help to a full disk") << QStringLiteral("\"$0\" --help >/dev/full");
+    QTest::newRow("version to a full disk") << QStringLiteral("\"$0\" --version >/dev/full");
+    QTest::newRow("help to a closed output") << QStringLiteral("\"$0\" --help >&-");
+    QTest::newRow("run to a closed output") << QStringLiteral("\"$0\" -d 100 -w 1 >&-");
     QTest::newRow("closed pipe") << QStringLiteral(
         "\"$0\" -w 1 -r 1000 | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}");
 }
