@@ -1,5 +1,5 @@
 #include "app/CloseOnSignal.h"
-#include "app/GtkAccessibility.h"
+#include "app/GtkAccessibilityBridgeOut.h"
 #include "app/ProgramFonts.h"
 #include "app/TMainPI.h"
 
@@ -7,8 +7,9 @@
 
 int main(int argc, char *argv[])
 {
-    KeepGtkAccessibilityBridgeOut();
+    GtkAccessibilityBridgeOut bridgeOut;
     QApplication app(argc, argv);
+    bridgeOut.end();
     QApplication::setApplicationName(QStringLiteral("nolvak"));
     QGuiApplication::setDesktopFileName(QStringLiteral(NOLVAK_APP_ID));
     AddProgramFonts();

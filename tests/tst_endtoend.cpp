@@ -69,6 +69,7 @@ QByteArray SettingsText(int digits, int priorityEntry, int digitsEntry)
 }
 
 // Client-area rectangles of the controls the tests look at or click.
+const QRect Banner(0, 0, 617, 60);
 const QRect Start(7, 69, 148, 23);
 QRect Memo(int slot)
 {
@@ -112,6 +113,8 @@ struct ProgramCopy
 {
     QTemporaryDir folder;
     QProcess process;
+    // The program's environment but for the display, which the test sets.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
     QString settingsFile() const { return folder.filePath(QStringLiteral("Nolvak.cfg")); }
     QByteArray settings() const
@@ -139,6 +142,7 @@ private slots:
     void signalClosesAndSaves_data();
     void signalClosesAndSaves();
     void secondSignalEndsAtOnce();
+    void bannerLinkGetsTheUsersEnvironment();
 
 private:
     std::unique_ptr<ProgramCopy> copyProgram(const QByteArray &settings = {});
@@ -146,7 +150,7 @@ private:
     QList<xcb_window_t> visibleWindows(const ProgramCopy &copy, const QString &title);
     xcb_window_t waitForWindow(const ProgramCopy &copy, const QString &title);
     QString properties(xcb_window_t window, const QStringList &names);
-    void click(xcb_window_t window, const QPoint &at);
+    void click(xcb_window_t window, const QPoint &at, int clicks = 1);
     int chooseWorkers(xcb_window_t window);
     bool showsDigits(xcb_window_t window, int slot);
     void requestClose(xcb_window_t window);
@@ -397,6 +401,43 @@ void TestEndToEnd::secondSignalEndsAtOnce()
     QCOMPARE(copy->process.exitStatus(), QProcess::CrashExit);
 }
 
+// The browser that a double-click on the banner opens gets the user's environment: nothing that
+// the program sets for itself (GTK's accessibility bridge kept out) leaks into it. Qt opens links
+// with the first xdg-open on the PATH; the test's own writes down what it was given.
+void TestEndToEnd::bannerLinkGetsTheUsersEnvironment()
+{
+    const auto copy = copyProgram();
+    QTemporaryDir bin;
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    const QString given = bin.filePath(QStringLiteral("given"));
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nenv >\"$0.tmp\" && echo \"link=$1\" >>\"$0.tmp\" && "
+                 "mv \"$0.tmp\" \"$(dirname \"$0\")/given\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+    copy->environment.remove(QStringLiteral("NO_AT_BRIDGE"));
+    copy->environment.insert(QStringLiteral("PATH"),
+                             bin.path() + u':' + copy->environment.value(QStringLiteral("PATH")));
+    QVERIFY(launch(*copy));
+    const xcb_window_t window = waitForWindow(*copy, Caption);
+    QVERIFY(window != 0);
+
+    click(window, Banner.center(), 2);
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(given); }, 20000),
+             "the double-click opened no link");
+    QFile file(given);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArrayList lines = file.readAll().split('\n');
+    QVERIFY(lines.contains("link=" NOLVAK_MAKER_URL));
+    for (const QByteArray &line : lines)
+        QVERIFY2(!line.startsWith("NO_AT_BRIDGE="), line.constData());
+
+    requestClose(window);
+    QVERIFY(copy->process.waitForFinished(20000));
+    QCOMPARE(copy->process.exitCode(), 0);
+}
+
 std::unique_ptr<ProgramCopy> TestEndToEnd::copyProgram(const QByteArray &settings)
 {
     auto copy = std::make_unique<ProgramCopy>();
@@ -413,7 +454,7 @@ std::unique_ptr<ProgramCopy> TestEndToEnd::copyProgram(const QByteArray &setting
 
 bool TestEndToEnd::launch(ProgramCopy &copy, bool asOtherUser)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = copy.environment;
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     copy.process.setProcessEnvironment(environment);
@@ -467,12 +508,12 @@ QString TestEndToEnd::properties(xcb_window_t window, const QStringList &names)
                QStringList{QStringLiteral("-id"), QString::number(window)} + names, m_display);
 }
 
-void TestEndToEnd::click(xcb_window_t window, const QPoint &at)
+void TestEndToEnd::click(xcb_window_t window, const QPoint &at, int clicks)
 {
     Run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
          QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-         QStringLiteral("1")},
+         QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("1")},
         m_display);
 }
 

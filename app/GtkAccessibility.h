@@ -1,9 +1,0 @@
-#pragma once
-
-// Keeps GTK's accessibility bridge out of the program. Qt's GTK platform theme (loaded by itself
-// on GNOME) initialises GTK, whose bridge then registers the process on the accessibility bus as
-// an application of its own, empty, beside the one Qt registers with the window's tree: a screen
-// reader finds the empty one and reads nothing. The program shows no GTK widget, so the bridge
-// has nothing to offer. Call it before the application object exists; a value the user set for
-// GTK is kept.
-void KeepGtkAccessibilityBridgeOut();
