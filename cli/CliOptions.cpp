@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace {
 
 const QString Program = QStringLiteral("nolvak-cli");
@@ -148,7 +150,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         if (!options.repeat)
             return {std::nullopt,
                     BadValue(QStringLiteral("--repeat"), parser.value(repeat),
-                             QStringLiteral("give a whole number from 1 on")),
+                             QStringLiteral("give a whole number from 1 to %1")
+                                 .arg(std::numeric_limits<int>::max())),
                     1};
     }
     if (parser.isSet(duration)) {

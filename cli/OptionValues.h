@@ -27,5 +27,5 @@ std::optional<ThreadPriority> ParsePriority(const QString &text);
 // A whole number with s, m or h after it (seconds without); more than zero, at most a year.
 std::optional<std::chrono::seconds> ParseDuration(const QString &text);
 
-// A whole number from 1 on.
+// A whole number from 1 to the largest int.
 std::optional<int> ParsePositive(const QString &text);

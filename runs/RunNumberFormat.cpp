@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-QString FormatRunNumber(double value, const QLocale &locale)
+namespace {
+
+constexpr int SignificantDigits = 15;
+
+QLocale WithoutGroupSeparator(const QLocale &locale)
 {
-    constexpr int significantDigits = 15;
     QLocale format = locale;
     format.setNumberOptions(QLocale::OmitGroupSeparator);
+    return format;
+}
 
-    const double magnitude = std::abs(value);
-    if (magnitude == 0.0)
-        return QStringLiteral("0");
-    if (magnitude < 1e-5 || magnitude >= 1e15)
-        return format.toString(value, 'g', significantDigits);
-
-    const int integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    const int decimals = std::max(0, significantDigits - integerDigits);
+// value, not 0, in fixed notation with at most 15 significant digits and no trailing zeros.
+QString FixedText(double value, const QLocale &format)
+{
+    const int integerDigits = static_cast<int>(std::floor(std::log10(std::abs(value)))) + 1;
+    const int decimals = std::max(0, SignificantDigits - integerDigits);
     QString text = format.toString(value, 'f', decimals);
     const QString separator = format.decimalPoint();
     if (text.contains(separator)) {
@@ -26,4 +28,24 @@ QString FormatRunNumber(double value, const QLocale &locale)
             text.chop(separator.size());
     }
     return text;
+}
+
+} // namespace
+
+QString FormatRunNumber(double value, const QLocale &locale)
+{
+    const QLocale format = WithoutGroupSeparator(locale);
+    const double magnitude = std::abs(value);
+    if (magnitude == 0.0)
+        return QStringLiteral("0");
+    if (magnitude < 1e-5 || magnitude >= 1e15)
+        return format.toString(value, 'g', SignificantDigits);
+    return FixedText(value, format);
+}
+
+QString FormatFixedRunNumber(double value, const QLocale &locale)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return FormatRunNumber(value, locale);
+    return FixedText(value, WithoutGroupSeparator(locale));
 }

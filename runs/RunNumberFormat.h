@@ -7,3 +7,6 @@
 // locale's decimal separator and never a group separator (a long run lasts over 1,000 s). The
 // default locale is the user's own.
 QString FormatRunNumber(double value, const QLocale &locale = QLocale());
+
+// The same in fixed notation at every magnitude, for text that scripts read: 1e-08 is 0.00000001.
+QString FormatFixedRunNumber(double value, const QLocale &locale = QLocale());

@@ -107,6 +107,9 @@ void TestCliOptions::rejected_data()
                               << "realtime";
     QTest::newRow("repeat zero") << "-r 0"
                                  << "--repeat";
+    // The message names the upper limit of what it asks for.
+    QTest::newRow("repeat beyond 31 bits") << "-r 2147483648"
+                                           << "from 1 to 2147483647";
     QTest::newRow("duration unit") << "--duration 5d"
                                    << "5d";
     QTest::newRow("duration zero") << "--duration 0s"

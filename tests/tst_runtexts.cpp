@@ -15,6 +15,8 @@ private slots:
     void crc32();
     void runNumberFormat_data();
     void runNumberFormat();
+    void fixedRunNumberFormat_data();
+    void fixedRunNumberFormat();
     void resultLabel();
     void summary_data();
     void summary();
@@ -66,6 +68,31 @@ void TestRunTexts::runNumberFormat()
     QFETCH(QString, english);
     QCOMPARE(FormatRunNumber(seconds, QLocale(QLocale::German, QLocale::Germany)), german);
     QCOMPARE(FormatRunNumber(seconds, QLocale(QLocale::English, QLocale::UnitedStates)), english);
+    // nolvak-cli's fixed notation differs only where the window's would be scientific.
+    if (!german.contains(u'e'))
+        QCOMPARE(FormatFixedRunNumber(seconds, QLocale(QLocale::German, QLocale::Germany)), german);
+}
+
+void TestRunTexts::fixedRunNumberFormat_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("scientific");
+    QTest::addColumn<QString>("fixed");
+    QTest::newRow("10 ns") << 1e-8 << "1e-08"
+                           << "0.00000001";
+    QTest::newRow("a third of a microsecond") << 1.0 / 3e6 << "3.33333333333333e-07"
+                                              << "0.000000333333333333333";
+    QTest::newRow("1e15 s") << 1e15 << "1e+15"
+                            << "1000000000000000";
+}
+
+void TestRunTexts::fixedRunNumberFormat()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, scientific);
+    QFETCH(QString, fixed);
+    QCOMPARE(FormatRunNumber(seconds, QLocale::c()), scientific);
+    QCOMPARE(FormatFixedRunNumber(seconds, QLocale::c()), fixed);
 }
 
 void TestRunTexts::resultLabel()
