@@ -1,6 +1,7 @@
 #include "engine/KeptText.h"
 #include "engine/PiEngine.h"
 #include "engine/RemainderArray.h"
+#include "runs/SanitizerBuild.h"
 #include "tests/PiReference.h"
 
 #include <QtTest>
@@ -148,7 +149,14 @@ void TestPiEngine::fourInstancesAtOnceAgree()
 // which never falls, passes through the run and ends at n + 1.
 void TestPiEngine::progressGrowsToAllPasses()
 {
+    // A run long enough to be read a thousand times over. A sanitizer's engine is tens of times
+    // slower (ThreadSanitizer's took minutes for the plain build's count); its reads and writes
+    // are the same at a tenth of the count.
+#ifdef NOLVAK_SANITIZED
+    constexpr int n = 6000;
+#else
     constexpr int n = 60000;
+#endif
     constexpr std::int64_t lastRuns = 2 * n;
     PiEngine engine;
     engine.PassesDone = lastRuns;
