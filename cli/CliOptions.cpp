@@ -23,6 +23,16 @@ QString BadValue(const QString &option, const QString &value, const QString &exp
     return UsageError(QStringLiteral("%1 '%2': %3").arg(option, value, expected));
 }
 
+// After the options in --help, as the manual gives them.
+const QString ExitStatusHelp =
+    QStringLiteral("\nExit status:\n"
+                   "  0         every result right, or for other counts the workers agree\n"
+                   "  1         a usage error, or standard output could not be written\n"
+                   "  2         a wrong or disagreeing result\n"
+                   "  3         a failed run\n"
+                   "  130, 143  SIGINT or SIGTERM stopped the workers; what finished is reported\n"
+                   "When several apply, 2 comes before 3, and 3 before 130 and 143.\n");
+
 QString RunnableKernelNames()
 {
     QStringList names;
@@ -47,8 +57,9 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Computes the decimals of pi with the Rabinowitz-Wagon spigot on one or more worker\n"
-        "threads, as the Nolvak window does, and reports each worker's time, CRC-32 and verdict."));
+        "Computes the decimals of pi with the Rabinowitz-Wagon spigot on one or more\n"
+        "worker threads, as the Nolvak window does, and reports each worker's time,\n"
+        "CRC-32 and verdict."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
@@ -96,7 +107,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         return {std::nullopt, UsageError(parser.errorText()), 1};
     if (parser.isSet(help))
-        return {std::nullopt, parser.helpText(), 0};
+        return {std::nullopt, parser.helpText() + ExitStatusHelp, 0};
     if (parser.isSet(version))
         return {std::nullopt,
                 Program + QStringLiteral(" ") + QCoreApplication::applicationVersion() +

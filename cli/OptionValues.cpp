@@ -67,7 +67,8 @@ std::optional<ThreadPriority> ParsePriority(const QString &text)
 
 std::optional<std::chrono::seconds> ParseDuration(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})([smh]?)$"));
+    // The unit is not optional: 10 alone could mean seconds or minutes.
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})([smh])$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -24,7 +24,7 @@ std::optional<WorkerRequest> ParseWorkerRequest(const QString &text);
 // "low", "normal" or "high": the window's three priority entries.
 std::optional<ThreadPriority> ParsePriority(const QString &text);
 
-// A whole number with s, m or h after it (seconds without); more than zero, at most a year.
+// A whole number with s, m or h after it; more than zero, at most a year.
 std::optional<std::chrono::seconds> ParseDuration(const QString &text);
 
 // A whole number from 1 to the largest int.

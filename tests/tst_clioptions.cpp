@@ -14,6 +14,7 @@ private slots:
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
+    void helpFitsATerminal();
     void placement_data();
     void placement();
 };
@@ -56,7 +57,7 @@ void TestCliOptions::accepted_data()
     QTest::newRow("repeat and minutes")
         << "-r 3 --duration 10m" << 8192 << autoKind << 0 << normal << 3 << 600;
     QTest::newRow("hours") << "--duration 2h" << 8192 << autoKind << 0 << normal << 0 << 7200;
-    QTest::newRow("bare seconds") << "--duration 90" << 8192 << autoKind << 0 << normal << 0 << 90;
+    QTest::newRow("seconds") << "--duration 90s" << 8192 << autoKind << 0 << normal << 0 << 90;
 }
 
 void TestCliOptions::accepted()
@@ -112,6 +113,8 @@ void TestCliOptions::rejected_data()
                                            << "from 1 to 2147483647";
     QTest::newRow("duration unit") << "--duration 5d"
                                    << "5d";
+    QTest::newRow("duration without a unit") << "--duration 10"
+                                             << "--duration '10'";
     QTest::newRow("duration zero") << "--duration 0s"
                                    << "--duration";
     QTest::newRow("json and quiet") << "--json -q"
@@ -132,6 +135,21 @@ void TestCliOptions::rejected()
     QVERIFY(parsed.message.endsWith(u'\n'));
     QVERIFY2(parsed.message.contains(named), qPrintable(parsed.message));
     QVERIFY(parsed.message.contains(QStringLiteral("--help")));
+}
+
+// The help fits a terminal of 80 columns and ends with the exit statuses, as the manual has them.
+void TestCliOptions::helpFitsATerminal()
+{
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(QStringLiteral("--help")));
+    QVERIFY(!parsed.options);
+    QCOMPARE(parsed.exitStatus, 0);
+    for (const QString &line : parsed.message.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    const QString statuses = parsed.message.section(QStringLiteral("\nExit status:\n"), 1);
+    for (const char *status : {"  0 ", "  1 ", "  2 ", "  3 ", "  130, 143 "})
+        QVERIFY2(statuses.contains(QLatin1String("\n") + QLatin1String(status)) ||
+                     statuses.startsWith(QLatin1String(status)),
+                 status);
 }
 
 void TestCliOptions::kernelNotRunHere()
