@@ -301,7 +301,7 @@ std::unique_ptr<QMenu> DigitMemo::createContextMenu()
     auto menu = std::make_unique<QMenu>(this);
     QAction *copyAction = menu->addAction(QStringLiteral("Kopieren"), this, &DigitMemo::copy);
     copyAction->setShortcut(QKeySequence::Copy);
-    copyAction->setEnabled(selectionStart() < selectionEnd());
+    copyAction->setEnabled(selectionStart() < selectionEnd() || m_copiesWithoutSelection);
     QAction *selectAllAction = menu->addAction(QStringLiteral("Alles markieren"), this, [this] {
         selectAll();
         offerPrimarySelection();

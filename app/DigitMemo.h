@@ -51,6 +51,10 @@ public:
     // "Kopieren" and "Alles markieren", then the actions added to the memo.
     std::unique_ptr<QMenu> createContextMenu();
 
+    // Whether Ctrl+C without a selection copies something (copyWithoutSelection is heard and can
+    // act), so that "Kopieren" is enabled then as well.
+    void setCopiesWithoutSelection(bool copies) { m_copiesWithoutSelection = copies; }
+
 signals:
     // Ctrl+C found nothing selected to copy.
     void copyWithoutSelection();
@@ -85,6 +89,7 @@ private:
     QRect caretRect() const;
 
     RowLayout m_layout{};
+    bool m_copiesWithoutSelection{false};
     int m_lineHeight{1};
     int m_ascent{0};
     qsizetype m_anchor{0};

@@ -2,6 +2,7 @@
 
 #include "app/DigitMemo.h"
 #include "app/LedIndicator.h"
+#include "app/LiveToolTip.h"
 #include "app/PlaceWidget.h"
 #include "env/LineBreak.h"
 #include "runs/ProgressText.h"
@@ -129,9 +130,9 @@ void ResultColumn::offerAction(QAction &action)
 void ResultColumn::setToolTips(const QString &text)
 {
     // The LED adds its tooltip to the status its description tells.
-    m_led->setToolTip(text);
+    SetLiveToolTip(*m_led, text);
     for (QWidget *widget : std::initializer_list<QWidget *>{m_caption, m_memo, m_result}) {
-        widget->setToolTip(text);
+        SetLiveToolTip(*widget, text);
         widget->setAccessibleDescription(text);
     }
 }

@@ -5,6 +5,7 @@
 #include "app/CompactComboStyle.h"
 #include "app/DigitMemo.h"
 #include "app/FixedSizeWindow.h"
+#include "app/LiveToolTip.h"
 #include "app/PlaceWidget.h"
 #include "app/PressOnReturn.h"
 #include "app/ResultColumn.h"
@@ -238,6 +239,8 @@ void TMainPI::wireEvents()
         m_columns[k]->offerAction(m_copyResult);
         connect(m_columns[k]->memo(), &DigitMemo::copyWithoutSelection, &m_copyResult,
                 &QAction::trigger);
+        connect(&m_copyResult, &QAction::enabledChanged, m_columns[k]->memo(),
+                &DigitMemo::setCopiesWithoutSelection);
     }
     connect(&m_copyResult, &QAction::triggered, this, &TMainPI::copyResult);
 }
@@ -296,7 +299,7 @@ void TMainPI::Label10DblClick()
 void TMainPI::ResetDisplay()
 {
     setStatusPanelText(2, QStringLiteral(" "));
-    m_statusPanels[2]->setToolTip(QString());
+    SetLiveToolTip(*m_statusPanels[2], QString());
     for (ResultColumn *column : m_columns)
         column->clearResult();
     repaint();
@@ -312,10 +315,17 @@ void TMainPI::ResetDisplay()
 
 void TMainPI::SetRunning(bool running)
 {
+    // The button that goes disabled hands its keyboard focus to the other, so that Return stops
+    // the run that it started and starts the next one after; Qt would move it on to memo 1.
+    QPushButton *const going = running ? Button3 : Button6;
+    QPushButton *const coming = running ? Button6 : Button3;
+    const bool handOverFocus = going->hasFocus();
     Button3->setEnabled(!running);
     Pisets->setEnabled(!running);
     ComboBox2->setEnabled(!running);
     Button6->setEnabled(running);
+    if (handOverFocus)
+        coming->setFocus(Qt::OtherFocusReason);
 }
 
 bool TMainPI::ShowSummary()
@@ -533,7 +543,8 @@ void TMainPI::showConditions()
     std::vector<CpuShare> shares;
     for (int k = 0; k < WorkersOfEntry(ComboBox1->currentIndex()); ++k)
         shares.push_back(m_columns[k]->slot().cpuShare());
-    m_statusPanels[2]->setToolTip(RunConditionLines(m_conditions.finish(), shares).join(u'\n'));
+    SetLiveToolTip(*m_statusPanels[2],
+                   RunConditionLines(m_conditions.finish(), shares).join(u'\n'));
 }
 
 QString TMainPI::statusPanelText(int panel) const

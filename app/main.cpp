@@ -1,6 +1,7 @@
 #include "app/CloseOnSignal.h"
 #include "app/GtkAccessibilityBridgeOut.h"
 #include "app/ProgramFonts.h"
+#include "app/QtGermanTexts.h"
 #include "app/TMainPI.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("nolvak"));
     QGuiApplication::setDesktopFileName(QStringLiteral(NOLVAK_APP_ID));
     AddProgramFonts();
+    LoadQtGermanTexts(app);
 
     TMainPI MainPI;
     const CloseOnSignal closeOnSignal(MainPI);

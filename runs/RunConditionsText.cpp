@@ -53,7 +53,7 @@ QString NotComparableText(const NotComparable &reason)
 {
     switch (reason.reason) {
     case NotComparable::Reason::PowerSavingPolicy:
-        return QStringLiteral("der Regler spart Strom.");
+        return QStringLiteral("der Taktregler spart Strom.");
     case NotComparable::Reason::Battery:
         return QStringLiteral("Betrieb mit Akku.");
     case NotComparable::Reason::Throttled:
@@ -87,9 +87,9 @@ QStringList RunConditionLines(const RunConditions &conditions, const std::vector
                               const QLocale &locale)
 {
     QStringList lines;
-    lines << QStringLiteral("Regler: ") +
+    lines << QStringLiteral("Taktregler: ") +
                  (conditions.Governors.isEmpty() ? Unknown : conditions.Governors.join(u", "));
-    lines << QStringLiteral("Takt: ") + ClockText(conditions, locale);
+    lines << QStringLiteral("Taktbereich: ") + ClockText(conditions, locale);
     lines << QStringLiteral("Höchste Temperatur: ") +
                  (conditions.HighestTemperature
                       ? QStringLiteral("%1 °C").arg(std::lround(*conditions.HighestTemperature))

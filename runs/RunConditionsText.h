@@ -8,8 +8,9 @@
 
 #include <vector>
 
-// The status bar's tooltip after a run: one line per condition ("Regler: performance", "Takt:
-// 3,20–3,61 GHz", …, "unbekannt" where the machine has no such source), then one line
+// The status bar's tooltip after a run: one line per condition ("Taktregler: performance",
+// "Taktbereich: 3,20–3,61 GHz", the range seen during the run, …, "unbekannt" where the machine
+// has no such source), then one line
 // "Nicht vergleichbar: …" for each thing that makes the run's times not comparable with another
 // run's. workers holds the CPU share of each worker of the run, slot 1 first. Numbers take the
 // locale's decimal separator, as the run's seconds do.

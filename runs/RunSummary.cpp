@@ -18,14 +18,20 @@ std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bo
     RunSummary summary;
     summary.allStartedDone =
         std::all_of(done.begin(), done.begin() + workers, [](bool d) { return d; });
+    // A slot still computing counts neither with 0 nor with its previous run's time: either would
+    // show a mean that the run never had, for minutes in a long run.
     std::vector<double> counted; // in slot order
     for (int k = 0; k < workers; ++k)
-        if (!failed[k])
+        if (done[k] && !failed[k])
             counted.push_back(elapsedMs[k]);
     if (!counted.empty()) {
         const QString label = workers == 1 ? QStringLiteral("Gewichteter Wert: ")
                                            : QStringLiteral("Gewichteter Mittelwert: ");
         summary.text = label + FormatRunNumber(MeanSeconds(counted)) + QStringLiteral(" sek.");
+        if (!summary.allStartedDone)
+            *summary.text += QStringLiteral(" (%1 von %2 fertig)")
+                                 .arg(std::count(done.begin(), done.begin() + workers, true))
+                                 .arg(workers);
     }
     return summary;
 }

@@ -9,8 +9,9 @@
 struct RunSummary
 {
     bool allStartedDone = false; // the window goes back to idle
-    // The status bar's summary: the mean over the used slots whose run has not failed; none when
-    // every one of them failed.
+    // The status bar's summary: the mean over the used slots whose run has ended and not failed,
+    // while workers still compute followed by how many have ended ("(1 von 2 fertig)"); none
+    // where no such slot is left.
     std::optional<QString> text;
 };
 

@@ -66,14 +66,14 @@ void TestRunConditions::fixtureRuns_data()
     QTest::newRow("Intel laptop on battery")
         << "conditions-intel-laptop" << FileChanges{} << std::vector<pid_t>{4101, 4102}
         << FileChanges{}
-        << QStringList{"Regler: powersave",
-                       "Takt: 1,30–1,70 GHz",
+        << QStringList{"Taktregler: powersave",
+                       "Taktbereich: 1,30–1,70 GHz",
                        "Höchste Temperatur: 96 °C",
                        "Drosselung: keine",
                        "Stromversorgung: Akku",
                        "Last vor dem Start: 0,3",
                        "Logische CPUs: Prozess 1 auf CPU 0; Prozess 2 auf CPU 2",
-                       "Nicht vergleichbar: der Regler spart Strom.",
+                       "Nicht vergleichbar: der Taktregler spart Strom.",
                        "Nicht vergleichbar: Betrieb mit Akku."};
     // Two core events on cpu0's core (its sibling cpu1 still shows the old count) and one package
     // event seen on cpu0 only so far; cpu2 clocks up meanwhile.
@@ -82,14 +82,14 @@ void TestRunConditions::fixtureRuns_data()
         << FileChanges{{Cpu + "cpu0/thermal_throttle/core_throttle_count", "14"},
                        {Cpu + "cpu0/thermal_throttle/package_throttle_count", "41"},
                        {Cpu + "cpu2/cpufreq/scaling_cur_freq", "2100000"}}
-        << QStringList{"Regler: powersave",
-                       "Takt: 1,30–2,10 GHz",
+        << QStringList{"Taktregler: powersave",
+                       "Taktbereich: 1,30–2,10 GHz",
                        "Höchste Temperatur: 96 °C",
                        "Drosselung: 3 Ereignisse",
                        "Stromversorgung: Akku",
                        "Last vor dem Start: 0,3",
                        "Logische CPUs: Prozess 1 auf CPU 0; Prozess 2 auf CPU 2",
-                       "Nicht vergleichbar: der Regler spart Strom.",
+                       "Nicht vergleichbar: der Taktregler spart Strom.",
                        "Nicht vergleichbar: Betrieb mit Akku.",
                        "Nicht vergleichbar: der Prozessor wurde gedrosselt."};
     // Plugged in, and the workers' processors prefer speed: the efficiency cores' power-saving
@@ -101,8 +101,8 @@ void TestRunConditions::fixtureRuns_data()
                        {Cpu + "cpu0/cpufreq/energy_performance_preference", "balance_performance"},
                        {Cpu + "cpu2/cpufreq/energy_performance_preference", "balance_performance"}}
         << std::vector<pid_t>{4101, 4102} << FileChanges{}
-        << QStringList{"Regler: powersave",
-                       "Takt: 1,30–1,70 GHz",
+        << QStringList{"Taktregler: powersave",
+                       "Taktbereich: 1,30–1,70 GHz",
                        "Höchste Temperatur: 96 °C",
                        "Drosselung: keine",
                        "Stromversorgung: Netz",
@@ -116,34 +116,34 @@ void TestRunConditions::fixtureRuns_data()
         << std::vector<pid_t>{4101, 4102}
         << FileChanges{{"sys/class/power_supply/AC/online", "0"},
                        {"sys/class/power_supply/BAT0/status", "Discharging"}}
-        << QStringList{"Regler: powersave",
-                       "Takt: 1,30–1,70 GHz",
+        << QStringList{"Taktregler: powersave",
+                       "Taktbereich: 1,30–1,70 GHz",
                        "Höchste Temperatur: 96 °C",
                        "Drosselung: keine",
                        "Stromversorgung: Akku",
                        "Last vor dem Start: 0,3",
                        "Logische CPUs: Prozess 1 auf CPU 0; Prozess 2 auf CPU 2",
-                       "Nicht vergleichbar: der Regler spart Strom.",
+                       "Nicht vergleichbar: der Taktregler spart Strom.",
                        "Nicht vergleichbar: Betrieb mit Akku."};
     // A run over before the first sample: no worker was seen, so no clock either.
     QTest::newRow("Intel laptop, no worker seen")
         << "conditions-intel-laptop" << FileChanges{} << std::vector<pid_t>{0, 0} << FileChanges{}
-        << QStringList{"Regler: powersave",
-                       "Takt: unbekannt",
+        << QStringList{"Taktregler: powersave",
+                       "Taktbereich: unbekannt",
                        "Höchste Temperatur: 96 °C",
                        "Drosselung: keine",
                        "Stromversorgung: Akku",
                        "Last vor dem Start: 0,3",
                        "Logische CPUs: unbekannt",
-                       "Nicht vergleichbar: der Regler spart Strom.",
+                       "Nicht vergleichbar: der Taktregler spart Strom.",
                        "Nicht vergleichbar: Betrieb mit Akku."};
     // k10temp's Tctl beside the warmer graphics card and disk; a mouse's battery is no power
     // supply of the machine; AMD processors have no throttle counters.
     QTest::newRow("AMD desktop") << "conditions-amd-desktop" << FileChanges{}
                                  << std::vector<pid_t>{4101, 4102} << FileChanges{}
                                  << QStringList{
-                                        "Regler: performance",
-                                        "Takt: 4,55–4,60 GHz",
+                                        "Taktregler: performance",
+                                        "Taktbereich: 4,55–4,60 GHz",
                                         "Höchste Temperatur: 71 °C",
                                         "Drosselung: unbekannt",
                                         "Stromversorgung: unbekannt",
@@ -155,8 +155,8 @@ void TestRunConditions::fixtureRuns_data()
         << FileChanges{{"proc/self/task/4101/stat",
                         "4101 (nolvak) R 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
                         "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 5 0 0"}}
-        << QStringList{"Regler: performance",
-                       "Takt: 2,20–4,55 GHz",
+        << QStringList{"Taktregler: performance",
+                       "Taktbereich: 2,20–4,55 GHz",
                        "Höchste Temperatur: 71 °C",
                        "Drosselung: unbekannt",
                        "Stromversorgung: unbekannt",
@@ -165,8 +165,8 @@ void TestRunConditions::fixtureRuns_data()
     QTest::newRow("ARM board") << "conditions-arm-board" << FileChanges{}
                                << std::vector<pid_t>{4101, 4102} << FileChanges{}
                                << QStringList{
-                                      "Regler: schedutil",
-                                      "Takt: 1,61–1,80 GHz",
+                                      "Taktregler: schedutil",
+                                      "Taktbereich: 1,61–1,80 GHz",
                                       "Höchste Temperatur: 58 °C",
                                       "Drosselung: unbekannt",
                                       "Stromversorgung: unbekannt",
@@ -175,8 +175,8 @@ void TestRunConditions::fixtureRuns_data()
     QTest::newRow("virtual machine")
         << "conditions-vm" << FileChanges{} << std::vector<pid_t>{4101} << FileChanges{}
         << QStringList{
-               "Regler: unbekannt",
-               "Takt: unbekannt",
+               "Taktregler: unbekannt",
+               "Taktbereich: unbekannt",
                "Höchste Temperatur: unbekannt",
                "Drosselung: unbekannt",
                "Stromversorgung: unbekannt",
@@ -219,7 +219,7 @@ void TestRunConditions::shortRunNamesWhereItsWorkersEnded()
     const QStringList lines = RunConditionLines(recorder.finish(), {}, QLocale(QLocale::German));
     QVERIFY2(lines.contains("Logische CPUs: Prozess 1 auf CPU 0; Prozess 2 auf CPU 2"),
              qPrintable(lines.join(u'\n')));
-    QVERIFY2(lines.contains("Takt: 1,30–1,70 GHz"), qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains("Taktbereich: 1,30–1,70 GHz"), qPrintable(lines.join(u'\n')));
 }
 
 void TestRunConditions::savesPower_data()
@@ -281,8 +281,8 @@ void TestRunConditions::conditionTexts_data()
     QTest::newRow("German") << steady << std::vector{undisturbed, disturbed}
                             << QLocale(QLocale::German)
                             << QStringList{
-                                   "Regler: ondemand, performance",
-                                   "Takt: 3,20 GHz",
+                                   "Taktregler: ondemand, performance",
+                                   "Taktbereich: 3,20 GHz",
                                    "Höchste Temperatur: 71 °C",
                                    "Drosselung: 1 Ereignis",
                                    "Stromversorgung: Netz",
@@ -298,8 +298,8 @@ void TestRunConditions::conditionTexts_data()
     QTest::newRow("English, long clock, load above half")
         << busy << std::vector{disturbed, disturbed} << QLocale(QLocale::English)
         << QStringList{
-               "Regler: ondemand, performance",
-               "Takt: 3.20–12.35 GHz",
+               "Taktregler: ondemand, performance",
+               "Taktbereich: 3.20–12.35 GHz",
                "Höchste Temperatur: 71 °C",
                "Drosselung: keine",
                "Stromversorgung: Netz",

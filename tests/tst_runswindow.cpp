@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QToolTip>
 
 #include <sched.h>
 
@@ -171,6 +172,7 @@ private slots:
     void closeDuringRunEndsWorkers();
     void closeWhileStartWaitsStartsNothing();
     void columnTellsProgressWhileRunning();
+    void openToolTipFollowsTheRun();
     void offeredCountResultIsChecked_data();
     void offeredCountResultIsChecked();
     void otherCountsCheckedByAgreement_data();
@@ -189,8 +191,8 @@ void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone_data()
 }
 
 // The workers finish one by one in slot order; each completion rewrites the mean over the slots
-// in use, counting the times of the slots still running (0, none having run yet), and only the
-// last returns the window to idle.
+// that have finished, with their number while others still compute, and only the last returns the
+// window to idle.
 void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
 {
     QFETCH(int, cores);
@@ -216,8 +218,10 @@ void TestRunsWindow::windowRunsUntilLastStartedWorkerIsDone()
                 QCOMPARE(elapsedMs[j], 0.0);
             sum += elapsedMs[j];
         }
-        QCOMPARE(window.statusPanelText(2),
-                 label + FormatRunNumber(sum / (cores * 1000)) + QStringLiteral(" sek."));
+        const QString finished =
+            k + 1 < cores ? QStringLiteral(" (%1 von %2 fertig)").arg(k + 1).arg(cores) : QString();
+        QCOMPARE(window.statusPanelText(2), label + FormatRunNumber(sum / ((k + 1) * 1000)) +
+                                                QStringLiteral(" sek.") + finished);
         QCOMPARE(fixture.isRunning(), k + 1 < cores);
     }
 }
@@ -236,18 +240,21 @@ void TestRunsWindow::summaryOfTwoWorkersAcrossRuns()
     QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[1] && !fixture.isRunning(), RunWaitMs);
     const double firstMs = window.WorkerElapsedMs()[0];
 
-    // The next run: slot 2 finishes first, and slot 1 still counts its previous time.
+    // The next run: slot 2 finishes first; slot 1's column still shows its previous time, which
+    // the mean leaves out until slot 1 has finished again.
     window.Button3Click();
     QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
     gates[1].letOneThrough();
     QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[1], RunWaitMs);
     QCOMPARE(window.WorkerElapsedMs()[0], firstMs);
+    QCOMPARE(window.statusPanelText(2), QStringLiteral("Gewichteter Mittelwert: ") +
+                                            FormatRunNumber(window.WorkerElapsedMs()[1] / 1000) +
+                                            QStringLiteral(" sek. (1 von 2 fertig)"));
     const auto mean = [&] {
         return QStringLiteral("Gewichteter Mittelwert: ") +
                FormatRunNumber((window.WorkerElapsedMs()[0] + window.WorkerElapsedMs()[1]) / 2000) +
                QStringLiteral(" sek.");
     };
-    QCOMPARE(window.statusPanelText(2), mean());
     QVERIFY(fixture.isRunning());
     gates[0].letOneThrough();
     QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
@@ -449,12 +456,16 @@ void TestRunsWindow::stopAfterTwoOfFourCompleted()
 }
 
 // "Ergebnis kopieren" in the memos' and the result labels' menus, and Ctrl+C in a memo with
-// nothing selected, copy the finished run; there is nothing to copy before or after.
+// nothing selected, copy the finished run; there is nothing to copy before or after. The memo's
+// "Kopieren" is enabled exactly when its Ctrl+C copies something.
 void TestRunsWindow::copyResultGathersTheRun()
 {
     WindowFixture fixture(2);
     TMainPI &window = fixture.show();
     auto *memo = fixture.child<DigitMemo>("Memo2");
+    const auto copyOffered = [memo] {
+        return memo->createContextMenu()->actions().front()->isEnabled();
+    };
     auto *label = fixture.child<QLabel>("Label1");
     QCOMPARE(label->contextMenuPolicy(), Qt::ActionsContextMenu);
     QCOMPARE(label->actions().size(), 1);
@@ -462,6 +473,7 @@ void TestRunsWindow::copyResultGathersTheRun()
     QCOMPARE(copyResult->text(), QStringLiteral("Ergebnis kopieren"));
     QCOMPARE(memo->createContextMenu()->actions().back(), copyResult);
     QVERIFY(!copyResult->isEnabled());
+    QVERIFY(!copyOffered());
 
     window.workerSlot(1).setCompute(
         [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
@@ -469,6 +481,7 @@ void TestRunsWindow::copyResultGathersTheRun()
     QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, false, false}),
                               RunWaitMs);
     QVERIFY(copyResult->isEnabled());
+    QVERIFY(copyOffered());
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
@@ -485,6 +498,7 @@ void TestRunsWindow::copyResultGathersTheRun()
 
     window.ComboBox1Change();
     QVERIFY(!copyResult->isEnabled());
+    QVERIFY(!copyOffered());
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
@@ -504,20 +518,31 @@ void TestRunsWindow::returnPressesStartAndStop()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     WindowFixture fixture(2);
-    fixture.show();
+    TMainPI &window = fixture.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     fixture.child<QSpinBox>("edit1")->setValue(LongRun);
     auto *start = fixture.child<QPushButton>("Button3");
     auto *stop = fixture.child<QPushButton>("Button6");
+    start->setFocus();
 
+    // The focus follows the button that takes Return: STOP while the run lasts, then START.
     QTest::keyClick(start, Qt::Key(key), modifiers);
     QTRY_VERIFY_WITH_TIMEOUT(fixture.isRunning(), RunWaitMs);
+    QVERIFY(stop->hasFocus());
     QTest::keyClick(stop, Qt::Key(key), modifiers | Qt::ControlModifier);
     QTest::qWait(300);
     QVERIFY2(fixture.isRunning(), "Ctrl+Return pressed the button");
     QTest::keyClick(stop, Qt::Key(key), modifiers);
     QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
+    QVERIFY(start->hasFocus());
     fixture.letWorkersEnd();
     VerifyResetIdle(fixture, 2);
+
+    // A run that ends by itself gives the focus back as well.
+    fixture.child<QSpinBox>("edit1")->setValue(100);
+    QTest::keyClick(start, Qt::Key(key), modifiers);
+    QTRY_VERIFY_WITH_TIMEOUT(window.WorkerDone()[1] && !fixture.isRunning(), RunWaitMs);
+    QVERIFY(start->hasFocus());
 }
 
 void TestRunsWindow::stopBeforeQueuedResultsArriveDropsThem()
@@ -698,6 +723,30 @@ void TestRunsWindow::columnTellsProgressWhileRunning()
         VerifyColumnTells(fixture, k, QString());
 }
 
+// A tooltip open while the run progresses shows the progress of now, and closes when STOP takes
+// the tooltip away.
+void TestRunsWindow::openToolTipFollowsTheRun()
+{
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *label = fixture.child<QLabel>("Label1");
+    fixture.child<QSpinBox>("edit1")->setValue(100'000);
+    window.Button3Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!label->toolTip().isEmpty(), 60000);
+    QTest::mouseMove(label);
+    QTRY_VERIFY(label->underMouse());
+    QToolTip::showText(label->mapToGlobal(QPoint(2, 2)), label->toolTip(), label);
+    QVERIFY(QToolTip::isVisible());
+    const QString opened = QToolTip::text();
+
+    QTRY_VERIFY_WITH_TIMEOUT(label->toolTip() != opened, 60000);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), label->toolTip());
+    window.Button6Click();
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
+
 void TestRunsWindow::offeredCountResultIsChecked_data()
 {
     QTest::addColumn<bool>("miscalculates");
@@ -818,7 +867,7 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
              qPrintable(processors));
     QCOMPARE(lines,
              (QStringList{
-                 "Regler: unbekannt", "Takt: unbekannt", "Höchste Temperatur: unbekannt",
+                 "Taktregler: unbekannt", "Taktbereich: unbekannt", "Höchste Temperatur: unbekannt",
                  "Drosselung: unbekannt", "Stromversorgung: unbekannt", "Last vor dem Start: 1,5",
                  "Nicht vergleichbar: die Messung von Prozess 1 wurde gestört.",
                  "Nicht vergleichbar: Last vor dem Start über der Hälfte der logischen CPUs."}));

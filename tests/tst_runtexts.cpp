@@ -116,24 +116,33 @@ void TestRunTexts::summary_data()
     QTest::newRow("one worker") << 0 << QList<bool>{true, false, false, false} << none
                                 << QList<double>{1531, 0, 0, 0} << true
                                 << "Gewichteter Wert: 1,531 sek.";
+    // While workers compute, the mean of those that have ended, and how many they are.
     QTest::newRow("two, first done, second never ran")
         << 1 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 0, 0, 0}
-        << false << "Gewichteter Mittelwert: 0,7 sek.";
+        << false << "Gewichteter Mittelwert: 1,4 sek. (1 von 2 fertig)";
+    QTest::newRow("two, first done, second still showing its previous run")
+        << 1 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 500, 0, 0}
+        << false << "Gewichteter Mittelwert: 1,4 sek. (1 von 2 fertig)";
     QTest::newRow("two, both done")
         << 1 << QList<bool>{true, true, false, false} << none << QList<double>{1400, 1600, 0, 0}
         << true << "Gewichteter Mittelwert: 1,5 sek.";
     QTest::newRow("four, three done")
         << 2 << QList<bool>{true, true, false, true} << none
-        << QList<double>{1000, 2000, 3000, 4000} << false << "Gewichteter Mittelwert: 2,5 sek.";
+        << QList<double>{1000, 2000, 3000, 5000} << false
+        << "Gewichteter Mittelwert: 2,66666666666667 sek. (3 von 4 fertig)";
     QTest::newRow("four, all done, unused slots ignored by one worker")
         << 2 << QList<bool>{true, true, true, true} << none << QList<double>{1000, 1000, 1000, 1000}
         << true << "Gewichteter Mittelwert: 1 sek.";
     QTest::newRow("four, one failed: the mean of the other three")
         << 2 << QList<bool>{true, true, true, true} << QList<bool>{false, true, false, false}
         << QList<double>{1000, 9000, 2000, 3000} << true << "Gewichteter Mittelwert: 2 sek.";
-    QTest::newRow("two, first failed, second still running with its old time")
+    QTest::newRow("four, one failed, one computing")
+        << 2 << QList<bool>{true, true, true, false} << QList<bool>{false, true, false, false}
+        << QList<double>{1000, 9000, 2000, 0} << false
+        << "Gewichteter Mittelwert: 1,5 sek. (3 von 4 fertig)";
+    QTest::newRow("two, first failed, second still computing: no mean yet")
         << 1 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
-        << QList<double>{0, 1600, 0, 0} << false << "Gewichteter Mittelwert: 1,6 sek.";
+        << QList<double>{0, 1600, 0, 0} << false << QString();
     QTest::newRow("two, both failed: no mean")
         << 1 << QList<bool>{true, true, false, false} << QList<bool>{true, true, false, false}
         << QList<double>{1400, 1600, 0, 0} << true << QString();

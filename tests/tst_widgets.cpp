@@ -1,5 +1,6 @@
 #include "app/BevelLine.h"
 #include "app/LedIndicator.h"
+#include "app/QtGermanTexts.h"
 #include "app/ShadowLabel.h"
 
 #include <QImage>
@@ -67,6 +68,9 @@ private slots:
 
     void artwork_data();
     void artwork();
+
+    // Last: it leaves Qt's German texts installed.
+    void qtTextsInGerman();
 };
 
 void TestWidgets::ledShowsColourOfStatus_data()
@@ -299,6 +303,17 @@ void TestWidgets::artwork()
             brightest = qMax(brightest, image.pixelColor(x, y).lightness());
     }
     QVERIFY2(brightest < 90, qPrintable(QString::number(brightest)));
+}
+
+// The window is German, and so are Qt's own texts in it: the shortcuts its menus show, the buttons
+// of its message boxes.
+void TestWidgets::qtTextsInGerman()
+{
+    QVERIFY2(LoadQtGermanTexts(*QCoreApplication::instance()),
+             "Qt's translations not found; scripts/setup installs them");
+    QCOMPARE(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText),
+             QStringLiteral("Strg+C"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
 }
 
 QTEST_MAIN(TestWidgets)
