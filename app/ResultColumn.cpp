@@ -6,8 +6,8 @@
 #include "app/PlaceWidget.h"
 #include "env/LineBreak.h"
 #include "runs/ProgressText.h"
+#include "runs/ResultLabel.h"
 #include "runs/ThreadCpuShare.h"
-#include "runs/WorkerSlot.h"
 
 #include <QAction>
 #include <QLabel>
@@ -39,9 +39,6 @@ ResultColumn::ResultColumn(int slot, QWidget &window) : QObject(&window), m_slot
     m_memo->setHideSelection(slot != 1);
 
     m_result = Place<QLabel>(&window, QStringLiteral("Label") + number, {8 + left, 414, 0, 0});
-
-    m_slot = new WorkerSlot(*this, this);
-    m_slot->setObjectName(QStringLiteral("IdThreadComponent") + number);
 }
 
 void ResultColumn::clearResult()
@@ -51,9 +48,9 @@ void ResultColumn::clearResult()
     if (!m_led->active())
         m_led->setStatus(true);
     m_runUnderWay = false;
-    m_resultCrc.reset();
+    m_shownRun.reset();
     m_verdict.clear();
-    m_failure.reset();
+    m_disturbed.clear();
     setToolTips(QString());
 }
 
@@ -75,9 +72,8 @@ void ResultColumn::setInUse(bool inUse)
     m_led->setColorOn(inUse ? LedIndicator::Lime : Grey);
 }
 
-void ResultColumn::cancelRun()
+void ResultColumn::showCancelled()
 {
-    m_slot->cancelRun();
     // The cancelled run shows nothing more, so its LED stops blinking now.
     m_led->setActive(false);
     m_led->setStatus(true);
@@ -90,34 +86,37 @@ void ResultColumn::holdStopped()
     m_led->repaint();
 }
 
-std::optional<double> ResultColumn::runFraction() const
-{
-    if (!m_runUnderWay)
-        return std::nullopt;
-    return m_slot->progress();
-}
-
-void ResultColumn::showProgress()
+void ResultColumn::showProgress(double fraction, std::int64_t elapsedMs)
 {
     if (m_runUnderWay)
-        setToolTips(ProgressText(m_slot->progress(), m_slot->runElapsedMs()));
+        setToolTips(ProgressText(fraction, elapsedMs));
 }
 
-void ResultColumn::showVerdict(const ResultVerdict &verdict)
+void ResultColumn::showVerdict(const WorkerResult &result)
 {
-    m_verdict = VerdictText(verdict);
-    const QString disturbed = DisturbedWorkerText(m_slotNumber, m_slot->cpuShare());
-    QStringList lines{m_verdict, disturbed};
+    m_verdict = VerdictText(result.verdict);
+    m_disturbed = DisturbedWorkerText(m_slotNumber, result.cpuShare);
+    QStringList lines{m_verdict, m_disturbed};
     lines.removeAll(QString());
     setToolTips(lines.join(u'\n'));
-    if (verdict.kind == ResultVerdict::Kind::Wrong ||
-        verdict.kind == ResultVerdict::Kind::Disagreeing)
+    if (result.isWrong())
         m_led->setStatus(false);
 }
 
 ReportedWorker ResultColumn::reportedWorker() const
 {
-    return {m_failure, m_slot->elapsedMs(), m_resultCrc.value_or(0), m_verdict};
+    ReportedWorker reported;
+    if (!m_shownRun)
+        return reported;
+    if (m_shownRun->failed()) {
+        reported.failure = RunFailureText(m_shownRun->failure);
+        return reported;
+    }
+    reported.elapsedMs = m_shownRun->elapsedMs;
+    reported.crc = m_shownRun->crc;
+    reported.verdict = m_verdict;
+    reported.disturbed = m_disturbed;
+    return reported;
 }
 
 void ResultColumn::offerAction(QAction &action)
@@ -147,37 +146,27 @@ void ResultColumn::runBegins()
 {
     // Under way before the window hears of it, so that the window's first look counts this run.
     m_runUnderWay = true;
-    m_resultCrc.reset();
+    m_shownRun.reset();
     m_verdict.clear();
-    m_failure.reset();
+    m_disturbed.clear();
     emit runStarted();
     m_memo->clear();
     setResultText(QStringLiteral("...rechne..."));
     m_led->setActive(true);
-    showProgress();
+    showProgress(0, 0);
 }
 
-void ResultColumn::showResult(const QString &digits, const QString &label, quint32 crc)
+void ResultColumn::runEnds(const WorkerRun &run, const QString &digits)
 {
-    m_memo->setPlainText(digits);
-    setResultText(label);
-    m_resultCrc = crc;
-}
-
-void ResultColumn::runFails(const QString &label)
-{
-    setResultText(label);
-    m_failure = QString(label).replace(LineBreak, QStringLiteral(" "));
-    m_led->setActive(false);
-    m_led->setStatus(false);
+    m_shownRun = run;
     m_runUnderWay = false;
-    setToolTips(QString());
-}
-
-void ResultColumn::runEnds()
-{
     m_led->setActive(false);
-    m_led->setStatus(true);
-    m_runUnderWay = false;
+    if (run.completed()) {
+        m_memo->setPlainText(digits);
+        setResultText(ResultLabelText(run.elapsedMs, run.crc));
+    } else {
+        setResultText(FailureLabelText(RunFailureText(run.failure)));
+    }
+    m_led->setStatus(run.completed());
     setToolTips(QString());
 }

@@ -12,10 +12,9 @@
 #include "app/ShadowLabel.h"
 #include "engine/SpigotKernels.h"
 #include "env/DigitCount.h"
-#include "env/FastCores.h"
 #include "env/LineBreak.h"
-#include "runs/ResultCheck.h"
 #include "runs/ResultReport.h"
+#include "runs/Round.h"
 #include "runs/RunConditionsText.h"
 #include "runs/RunParameters.h"
 #include "runs/RunSummary.h"
@@ -100,6 +99,7 @@ TMainPI::~TMainPI()
 {
     if (!FormStorage1.saved())
         SaveSettings();
+    m_round.reset();
 }
 
 void TMainPI::buildControls()
@@ -172,11 +172,16 @@ void TMainPI::buildControls()
 void TMainPI::buildColumns()
 {
     QWidget *previousInTabOrder = Pisets;
+    std::vector<SlotDisplay *> displays;
     for (int k = 0; k < 4; ++k) {
         m_columns[k] = new ResultColumn(k + 1, *this);
         setTabOrder(previousInTabOrder, m_columns[k]->memo());
         previousInTabOrder = m_columns[k]->memo();
+        displays.push_back(&m_columns[k]->display());
     }
+    m_round = std::make_unique<Round>(displays, SpigotKernels::Best(), m_services.machineRoot);
+    for (std::size_t k = 0; k < m_round->slotCount(); ++k)
+        m_round->slot(k).setObjectName(QStringLiteral("IdThreadComponent%1").arg(k + 1));
 }
 
 void TMainPI::buildStatusBar()
@@ -224,18 +229,17 @@ void TMainPI::wireEvents()
     connect(Pisets, &QComboBox::activated, this, &TMainPI::PisetsChange);
     m_progressTimer.setInterval(1000);
     connect(&m_progressTimer, &QTimer::timeout, this, &TMainPI::showProgress);
-    m_conditionsTimer.setInterval(500);
-    connect(&m_conditionsTimer, &QTimer::timeout, this, &TMainPI::sampleConditions);
-    const std::array notices = {
-        &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
-        &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
+    connect(m_round.get(), &Round::workerEnded, this, [this](std::size_t index) {
+        const std::array notices = {
+            &TMainPI::IdThreadComponent1Terminate, &TMainPI::IdThreadComponent2Terminate,
+            &TMainPI::IdThreadComponent3Terminate, &TMainPI::IdThreadComponent4Terminate};
+        (this->*notices.at(index))();
+    });
     for (int k = 0; k < 4; ++k) {
         connect(m_columns[k], &ResultColumn::runStarted, this, [this] {
             SetRunning(true);
-            sampleConditions();
             followRuns();
         });
-        connect(&m_columns[k]->slot(), &WorkerSlot::terminated, this, notices[k]);
         m_columns[k]->offerAction(m_copyResult);
         connect(m_columns[k]->memo(), &DigitMemo::copyWithoutSelection, &m_copyResult,
                 &QAction::trigger);
@@ -307,8 +311,7 @@ void TMainPI::ResetDisplay()
         column->showPlaceholder();
     for (ResultColumn *column : m_columns)
         column->clearMemo();
-    for (ResultColumn *column : m_columns)
-        column->slot().forgetEndedRun();
+    m_round->forgetEnded();
     m_copyResult.setEnabled(false);
     repaint();
 }
@@ -346,11 +349,10 @@ void TMainPI::Button3Click()
     // are already started would show their runs meanwhile, and a later reset of this START would
     // wipe them. So every wait comes first, and the resets all come before any worker's effect.
     const int workers = WorkersOfEntry(ComboBox1->currentIndex());
-    for (int k = 0; k < workers; ++k)
-        m_columns[k]->slot().waitForEndingWorker();
+    m_round->place(workers, m_services.allowedCpus());
+    m_round->waitForEndingWorkers();
     ResetDisplay();
-    pinToFastCores(workers);
-    m_conditions.begin();
+    m_round->beginConditions();
     const std::array startCommands = {&TMainPI::Button1Click, &TMainPI::Button2Click,
                                       &TMainPI::Button4Click, &TMainPI::Button5Click};
     for (int k = 0; k < workers; ++k)
@@ -359,28 +361,29 @@ void TMainPI::Button3Click()
 
 void TMainPI::Button1Click()
 {
-    startSlot(*m_columns[0]);
+    startSlot(0);
 }
 
 void TMainPI::Button2Click()
 {
-    startSlot(*m_columns[1]);
+    startSlot(1);
 }
 
 void TMainPI::Button4Click()
 {
-    startSlot(*m_columns[2]);
+    startSlot(2);
 }
 
 void TMainPI::Button5Click()
 {
-    startSlot(*m_columns[3]);
+    startSlot(3);
 }
 
 void TMainPI::Button6Click()
 {
+    m_round->cancel();
     for (ResultColumn *column : m_columns)
-        column->cancelRun();
+        column->showCancelled();
     HandlePendingEvents();
     QThread::msleep(22);
     ResetDisplay();
@@ -412,8 +415,8 @@ void TMainPI::ComboBox1Change()
 void TMainPI::ComboBox2Change()
 {
     if (const auto level = PriorityOfEntry(ComboBox2->currentIndex()))
-        for (ResultColumn *column : m_columns)
-            column->slot().setPriority(*level);
+        for (std::size_t k = 0; k < m_round->slotCount(); ++k)
+            m_round->slot(k).setPriority(*level);
 }
 
 void TMainPI::PisetsChange()
@@ -442,50 +445,34 @@ void TMainPI::IdThreadComponent4Terminate()
     completeRun(3);
 }
 
-void TMainPI::startSlot(ResultColumn &column)
+void TMainPI::startSlot(std::size_t index)
 {
     ResetDisplay();
-    column.slot().start(edit1->value());
+    m_round->startWorker(index, edit1->value());
 }
 
-void TMainPI::completeRun(int index)
+void TMainPI::completeRun(std::size_t index)
 {
     // A cancelled run sets no flag and brings no summary.
-    const WorkerSlot &slot = m_columns[index]->slot();
-    if (!slot.isDone())
+    if (!m_round->slot(index).isDone())
         return;
-    if (slot.endedOnCpu() >= 0)
-        m_conditions.workerRanOn(static_cast<std::size_t>(index), slot.endedOnCpu());
     const bool runOver = ShowSummary();
-    checkResult(index, runOver);
+    showVerdicts();
     if (runOver) {
         endProgress();
+        m_runFinished = QDateTime::currentDateTime();
         showConditions();
         m_copyResult.setEnabled(true);
     }
 }
 
-// A result of an offered count is checked against the known one as soon as it is there; for
-// other counts the workers of the run check one another once all are done.
-void TMainPI::checkResult(int index, bool runOver)
+// A result of an offered count is judged as soon as it is there; for other counts the workers of
+// the run check one another once all are done.
+void TMainPI::showVerdicts()
 {
-    const ResultColumn &done = *m_columns[index];
-    const std::int32_t digitCount = done.slot().digitCount();
-    if (KnownCrc32(digitCount)) {
-        if (const auto crc = done.resultCrc())
-            m_columns[index]->showVerdict(CheckAgainstKnown(digitCount, *crc));
-        return;
-    }
-    if (!runOver)
-        return;
-    const int workers = WorkersOfEntry(ComboBox1->currentIndex());
-    std::vector<std::optional<quint32>> crcs;
-    for (int k = 0; k < workers; ++k)
-        crcs.push_back(m_columns[k]->resultCrc());
-    const std::vector<ResultVerdict> verdicts = CheckAgreement(crcs);
-    for (int k = 0; k < workers; ++k)
-        if (crcs[k])
-            m_columns[k]->showVerdict(verdicts[k]);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(m_round->workers()); ++k)
+        if (m_round->result(k).judged)
+            m_columns[k]->showVerdict(m_round->result(k));
 }
 
 void TMainPI::followRuns()
@@ -493,7 +480,6 @@ void TMainPI::followRuns()
     if (m_progressTimer.isActive())
         return;
     m_progressTimer.start();
-    m_conditionsTimer.start();
     showProgress();
 }
 
@@ -502,12 +488,13 @@ void TMainPI::showProgress()
 {
     double sum = 0;
     int underWay = 0;
-    for (ResultColumn *column : m_columns) {
-        column->showProgress();
-        if (const auto fraction = column->runFraction()) {
-            sum += *fraction;
-            ++underWay;
-        }
+    for (std::size_t k = 0; k < m_columns.size(); ++k) {
+        if (!m_columns[k]->showsRunUnderWay())
+            continue;
+        const WorkerSlot &slot = m_round->slot(k);
+        m_columns[k]->showProgress(slot.progress(), slot.runElapsedMs());
+        sum += slot.progress();
+        ++underWay;
     }
     if (underWay > 0)
         m_launcherEntry.showProgress(sum / underWay);
@@ -516,35 +503,17 @@ void TMainPI::showProgress()
 void TMainPI::endProgress()
 {
     m_progressTimer.stop();
-    m_conditionsTimer.stop();
     m_launcherEntry.hideProgress();
-}
-
-void TMainPI::pinToFastCores(int workers)
-{
-    const std::vector<int> cpus = FastCoreCpus(
-        QDir(m_services.machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")), workers,
-        m_services.allowedCpus());
-    for (int k = 0; k < workers; ++k)
-        m_columns[k]->slot().setCpu(cpus.empty() ? std::nullopt : std::optional<int>(cpus[k]));
-}
-
-void TMainPI::sampleConditions()
-{
-    std::vector<pid_t> workerTids;
-    for (const ResultColumn *column : m_columns)
-        workerTids.push_back(column->slot().workerThreadId());
-    m_conditions.sample(workerTids);
 }
 
 // The status bar's tooltip tells what the run's times were measured under.
 void TMainPI::showConditions()
 {
     std::vector<CpuShare> shares;
-    for (int k = 0; k < WorkersOfEntry(ComboBox1->currentIndex()); ++k)
-        shares.push_back(m_columns[k]->slot().cpuShare());
-    SetLiveToolTip(*m_statusPanels[2],
-                   RunConditionLines(m_conditions.finish(), shares).join(u'\n'));
+    for (const WorkerResult &result : m_round->results())
+        shares.push_back(result.cpuShare);
+    m_conditionLines = RunConditionLines(m_round->finishConditions(), shares);
+    SetLiveToolTip(*m_statusPanels[2], m_conditionLines.join(u'\n'));
 }
 
 QString TMainPI::statusPanelText(int panel) const
@@ -573,13 +542,13 @@ std::array<Value, 4> TMainPI::fromSlots(Value (WorkerSlot::*read)() const) const
 {
     std::array<Value, 4> values{};
     for (std::size_t k = 0; k < values.size(); ++k)
-        values[k] = (m_columns[k]->slot().*read)();
+        values[k] = (m_round->slot(k).*read)();
     return values;
 }
 
 WorkerSlot &TMainPI::workerSlot(int slot) const
 {
-    return m_columns.at(slot - 1)->slot();
+    return m_round->slot(static_cast<std::size_t>(slot - 1));
 }
 
 void TMainPI::setStatusPanelText(int panel, const QString &text)
@@ -589,23 +558,22 @@ void TMainPI::setStatusPanelText(int panel, const QString &text)
 
 void TMainPI::stopWorkers()
 {
-    // All cancelled first, so that they wind down together.
-    for (ResultColumn *column : m_columns)
-        column->slot().cancelRun();
-    for (ResultColumn *column : m_columns)
-        column->slot().retire();
+    m_round->retire();
 }
 
 void TMainPI::copyResult()
 {
-    const int entry = ComboBox1->currentIndex();
+    const ThreadPriority chosen = m_round->slot(0).priority();
     ResultReport report{m_programTitle,
                         Label10->text().split(LineBreak),
-                        m_columns[0]->slot().digitCount(),
+                        m_runFinished,
+                        m_round->slot(0).digitCount(),
+                        PriorityReportText(chosen, PriorityInForce(chosen)),
                         QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best())),
                         {},
-                        std::nullopt};
-    for (int k = 0; k < WorkersOfEntry(entry); ++k)
+                        std::nullopt,
+                        m_conditionLines};
+    for (int k = 0; k < m_round->workers(); ++k)
         report.workers.push_back(m_columns[k]->reportedWorker());
     if (const auto summary = runSummary())
         report.mean = summary->text;

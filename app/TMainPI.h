@@ -3,14 +3,15 @@
 #include "app/LauncherEntry.h"
 #include "app/WindowServices.h"
 #include "env/FormStorage.h"
-#include "env/RunConditionsRecorder.h"
 #include "runs/RunSummary.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class BevelLine;
@@ -20,6 +21,7 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class ResultColumn;
+class Round;
 class ShadowLabel;
 class WorkerSlot;
 
@@ -76,13 +78,10 @@ private:
     void IdThreadComponent2Terminate();
     void IdThreadComponent3Terminate();
     void IdThreadComponent4Terminate();
-    void startSlot(ResultColumn &column);
-    // Places the workers of a run on the fast cores of a processor whose cores differ in speed.
-    void pinToFastCores(int workers);
-    void sampleConditions();
+    void startSlot(std::size_t index);
     void showConditions();
-    void completeRun(int index);
-    void checkResult(int index, bool runOver);
+    void completeRun(std::size_t index);
+    void showVerdicts();
     void followRuns();
     void showProgress();
     void endProgress();
@@ -121,9 +120,12 @@ private:
     std::array<ResultColumn *, 4> m_columns{};
     // Ticks while a run is under way, to tell how far it has come.
     QTimer m_progressTimer{};
-    // Ticks while a run is under way, to watch the machine's conditions.
-    QTimer m_conditionsTimer{};
-    RunConditionsRecorder m_conditions{m_services.machineRoot};
+    // The worker slots behind the columns; gone before the columns, so that no worker outlives
+    // its display.
+    std::unique_ptr<Round> m_round;
+    // What the copied result tells beyond the controls: when the run ended, and its conditions.
+    QDateTime m_runFinished;
+    QStringList m_conditionLines;
     LauncherEntry m_launcherEntry;
     // In every column's context menus while a finished run is shown.
     QAction m_copyResult{QStringLiteral("Ergebnis kopieren")};

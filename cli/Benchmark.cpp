@@ -1,36 +1,31 @@
 #include "cli/Benchmark.h"
 
-#include "cli/RoundVerdicts.h"
-
 #include <QCoreApplication>
-#include <QObject>
 
 #include <algorithm>
 
-Benchmark::Benchmark(BenchmarkPlan plan) : m_plan(std::move(plan))
+Benchmark::Benchmark(const BenchmarkPlan &plan)
+    : m_plan(plan), m_round(std::vector<SlotDisplay *>(plan.workerCpus.size(), nullptr),
+                            plan.kernel, plan.machineRoot)
 {
-    for (std::size_t k = 0; k < m_plan.workerCpus.size(); ++k) {
-        auto worker = std::make_unique<CliWorker>(m_plan.kernel);
-        worker->slot().setPriority(m_plan.priority);
-        worker->slot().setCpu(m_plan.workerCpus[k]);
-        QObject::connect(&worker->slot(), &WorkerSlot::terminated, [this, k] { workerEnded(k); });
-        m_workers.push_back(std::move(worker));
-    }
+    for (std::size_t k = 0; k < m_round.slotCount(); ++k)
+        m_round.slot(k).setPriority(m_plan.priority);
+    m_round.place(static_cast<int>(m_round.slotCount()), m_plan.allowedCpus, m_plan.workerCpus);
+    QObject::connect(&m_round, &Round::workerEnded, [this] { workerEnded(); });
 }
-
-Benchmark::~Benchmark() = default;
 
 void Benchmark::setCompute(const WorkerSlot::Compute &compute)
 {
-    for (const auto &worker : m_workers)
-        worker->slot().setCompute(compute);
+    for (std::size_t k = 0; k < m_round.slotCount(); ++k)
+        m_round.slot(k).setCompute(compute);
 }
 
-void Benchmark::run(const std::function<bool(const RoundResult &)> &onRound)
+RunConditions Benchmark::run(const std::function<bool(const RoundResult &)> &onRound)
 {
     m_onRound = onRound;
     m_clock.start();
     m_running = true;
+    m_round.beginConditions();
     startRound();
     // A round starts from here rather than from the last completion notice, since a slot's start
     // waits for its worker to end and the worker ends only once its notice has been handled.
@@ -44,8 +39,9 @@ void Benchmark::run(const std::function<bool(const RoundResult &)> &onRound)
                 m_running = false;
         }
     }
-    for (const auto &worker : m_workers)
-        worker->slot().waitForEnd();
+    for (std::size_t k = 0; k < m_round.slotCount(); ++k)
+        m_round.slot(k).waitForEnd();
+    return m_round.finishConditions();
 }
 
 void Benchmark::stop()
@@ -54,66 +50,24 @@ void Benchmark::stop()
         return;
     m_stopped = true;
     // A worker out of its run body has posted its result already; that result stands.
-    for (const auto &worker : m_workers)
-        if (worker->slot().isInRunBody())
-            worker->slot().cancelRun();
-}
-
-double Benchmark::roundProgress() const
-{
-    if (m_workers.empty())
-        return 0;
-    double sum = 0;
-    for (const auto &worker : m_workers)
-        sum += worker->slot().progress();
-    return sum / static_cast<double>(m_workers.size());
-}
-
-std::vector<pid_t> Benchmark::workerThreadIds() const
-{
-    std::vector<pid_t> tids;
-    for (const auto &worker : m_workers)
-        tids.push_back(worker->slot().workerThreadId());
-    return tids;
+    for (std::size_t k = 0; k < m_round.slotCount(); ++k)
+        if (m_round.slot(k).isInRunBody())
+            m_round.slot(k).cancelRun();
 }
 
 void Benchmark::startRound()
 {
-    m_round = {m_round.round + 1, std::vector<WorkerResult>(m_workers.size())};
-    m_workersEnded = 0;
+    ++m_roundNumber;
     m_roundClock.start();
-    for (const auto &worker : m_workers)
-        worker->slot().start(m_plan.digitCount);
+    m_round.start(m_plan.digitCount);
 }
 
-void Benchmark::workerEnded(std::size_t index)
+void Benchmark::workerEnded()
 {
-    const CliWorker &worker = *m_workers[index];
-    WorkerResult &result = m_round.workers[index];
-    result.worker = static_cast<int>(index) + 1;
-    result.cpu = m_plan.workerCpus[index];
-    switch (*worker.slot().endedRun()) {
-    case WorkerSlot::RunEnd::Completed:
-        result.outcome = WorkerResult::Outcome::Finished;
-        result.elapsedMs = worker.elapsedMs();
-        result.crc = worker.crc().value_or(0);
-        result.cpuShare = worker.slot().cpuShare();
-        if (!result.cpu && worker.slot().endedOnCpu() >= 0)
-            result.cpu = worker.slot().endedOnCpu();
-        break;
-    case WorkerSlot::RunEnd::Failed:
-        result.outcome = WorkerResult::Outcome::Failed;
-        result.failure = worker.slot().failure();
-        break;
-    case WorkerSlot::RunEnd::Cancelled:
-        result.outcome = WorkerResult::Outcome::Interrupted;
-        break;
-    }
-    if (++m_workersEnded < m_workers.size())
+    if (!m_round.allEnded())
         return;
-
-    JudgeRound(m_plan.digitCount, m_round);
-    m_anotherRound = m_onRound(m_round) && wantsAnotherRound(m_round);
+    const RoundResult round{m_roundNumber, m_round.results()};
+    m_anotherRound = m_onRound(round) && wantsAnotherRound(round);
     m_roundOver = true;
 }
 
@@ -121,8 +75,8 @@ bool Benchmark::wantsAnotherRound(const RoundResult &round) const
 {
     if (m_stopped)
         return false;
-    const bool faulty = std::any_of(round.workers.begin(), round.workers.end(), [](const auto &r) {
-        return r.isWrong() || r.outcome == WorkerResult::Outcome::Failed;
+    const bool faulty = std::ranges::any_of(round.workers, [](const WorkerResult &result) {
+        return result.isWrong() || result.outcome == WorkerResult::Outcome::Failed;
     });
     if (faulty && !m_plan.keepGoing)
         return false;

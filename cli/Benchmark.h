@@ -1,14 +1,12 @@
 #pragma once
 
-#include "cli/CliWorker.h"
-#include "cli/WorkerResult.h"
+#include "runs/Round.h"
 
 #include <QElapsedTimer>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,48 +22,47 @@ struct BenchmarkPlan
     std::optional<int> rounds;
     std::optional<std::chrono::milliseconds> duration;
     bool keepGoing = false; // past a wrong or failed result
+    // Where the kernel's files are (tests give a fixture tree), and the logical CPUs this process
+    // may run on: unpinned workers go to fast cores among them.
+    QString machineRoot = QStringLiteral("/");
+    std::vector<int> allowedCpus;
 };
 
-// Runs the rounds of a plan on worker slots of its own, on the calling thread's event loop.
+// Runs the rounds of a plan on one Round of its own, on the calling thread's event loop.
 class Benchmark
 {
 public:
-    explicit Benchmark(BenchmarkPlan plan);
-    ~Benchmark();
+    explicit Benchmark(const BenchmarkPlan &plan);
 
     // Replaces the computation of every worker, for tests.
     void setCompute(const WorkerSlot::Compute &compute);
 
     // Runs rounds until the plan's limits, a wrong or failed result (unless keepGoing), stop()
     // or a false answer of onRound, which gets each judged round as soon as its last worker is
-    // done. Returns when the last round's workers have ended.
-    void run(const std::function<bool(const RoundResult &)> &onRound);
+    // done. Returns when the last round's workers have ended, with the conditions of every round.
+    RunConditions run(const std::function<bool(const RoundResult &)> &onRound);
 
     // Ends the run: the workers stop within a group of passes, and the round under way reports
     // them as interrupted. From any code on the event loop's thread.
     void stop();
 
     // The round under way: its number, the share of its work done and its milliseconds so far.
-    int roundNumber() const { return m_round.round; }
-    double roundProgress() const;
+    int roundNumber() const { return m_roundNumber; }
+    double roundProgress() const { return m_round.progress(); }
     std::int64_t roundElapsedMs() const
     {
         return m_roundClock.isValid() ? m_roundClock.elapsed() : 0;
     }
     std::int64_t elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
-    const BenchmarkPlan &plan() const { return m_plan; }
-    // The kernel's thread id of each worker, 0 for one outside its run body.
-    std::vector<pid_t> workerThreadIds() const;
 
 private:
     void startRound();
-    void workerEnded(std::size_t index);
+    void workerEnded();
     bool wantsAnotherRound(const RoundResult &round) const;
 
     BenchmarkPlan m_plan;
-    std::vector<std::unique_ptr<CliWorker>> m_workers;
-    RoundResult m_round;
-    std::size_t m_workersEnded = 0;
+    Round m_round;
+    int m_roundNumber = 0;
     bool m_stopped = false;
     bool m_running = false;
     bool m_roundOver = false;

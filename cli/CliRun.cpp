@@ -7,11 +7,7 @@
 #include "cli/StabilitySummary.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
-#include "env/RunConditionsRecorder.h"
 #include "runs/ProgressText.h"
-
-#include <QDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -30,9 +26,6 @@ int CliRun::exec()
         writeError(QStringLiteral("nolvak-cli: %1 (see nolvak-cli --help)").arg(placement.error));
         return ExitStatus::UsageOrOutput;
     }
-    PreferFastCores(placement,
-                    QDir(m_machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")),
-                    m_coreCpus);
     m_header = {m_facts,
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
                 m_options.digitCount,
@@ -52,6 +45,8 @@ int CliRun::exec()
     if (m_options.duration)
         plan.duration = *m_options.duration;
     plan.keepGoing = m_options.keepGoing;
+    plan.machineRoot = m_machineRoot;
+    plan.allowedCpus = m_coreCpus;
     Benchmark benchmark(plan);
     if (m_compute)
         benchmark.setCompute(m_compute);
@@ -60,23 +55,9 @@ int CliRun::exec()
         progress = std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
     m_benchmark = &benchmark;
     m_progress = progress.get();
-    // Sampled on this thread between the workers' notices; the workers do nothing for it.
-    RunConditionsRecorder recorder(m_machineRoot);
-    QTimer sampler;
-    sampler.setInterval(500);
-    QObject::connect(&sampler, &QTimer::timeout,
-                     [&] { recorder.sample(benchmark.workerThreadIds()); });
-    recorder.begin();
-    sampler.start();
+    RunConditions conditions;
     if (!m_outputFailed)
-        benchmark.run([this, &recorder](const RoundResult &round) {
-            for (std::size_t k = 0; k < round.workers.size(); ++k)
-                if (round.workers[k].cpu)
-                    recorder.workerRanOn(k, *round.workers[k].cpu);
-            return reportRound(round);
-        });
-    sampler.stop();
-    const RunConditions conditions = recorder.finish();
+        conditions = benchmark.run([this](const RoundResult &round) { return reportRound(round); });
     m_benchmark = nullptr;
     m_progress = nullptr;
     progress.reset();

@@ -2,8 +2,8 @@
 
 #include "cli/RunHeader.h"
 #include "cli/StabilitySummary.h"
-#include "cli/WorkerResult.h"
 #include "env/RunConditions.h"
+#include "runs/WorkerResult.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/WorkerResult.h"
+#include "runs/WorkerResult.h"
 
 #include <map>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "cli/RunHeader.h"
 #include "cli/StabilitySummary.h"
-#include "cli/WorkerResult.h"
+#include "runs/WorkerResult.h"
 
 #include <QIODevice>
 #include <QString>

@@ -2,7 +2,6 @@
 
 #include "env/AllowedCpus.h"
 #include "env/CpuTopology.h"
-#include "env/FastCores.h"
 #include "runs/RunParameters.h"
 
 #include <algorithm>
@@ -36,17 +35,6 @@ WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned ph
     }
     placement.cpus.assign(coreCpus.begin(), coreCpus.begin() + static_cast<long>(workers));
     return placement;
-}
-
-void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir,
-                     const std::vector<int> &coreCpus)
-{
-    if (std::ranges::any_of(placement.cpus, &std::optional<int>::has_value))
-        return;
-    const std::vector<int> fast =
-        FastCoreCpus(cpuDir, static_cast<int>(placement.cpus.size()), coreCpus);
-    if (!fast.empty())
-        placement.cpus.assign(fast.begin(), fast.end());
 }
 
 std::vector<int> UsableCoreCpus()

@@ -21,13 +21,6 @@ struct WorkerPlacement
 WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned physicalCores,
                              const std::vector<int> &coreCpus);
 
-// On a processor whose cores differ in speed, puts each worker of an unpinned placement on a fast
-// core of its own among coreCpus, as the window does; changes nothing on a uniform processor, where
-// the usable cores are all fast, or where there are fewer fast cores than workers. cpuDir is
-// sys/devices/system/cpu.
-void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir,
-                     const std::vector<int> &coreCpus);
-
 // One logical CPU of each physical core that this process may run on, the lowest of the core's
 // that it may use, lowest first.
 std::vector<int> UsableCoreCpus();

@@ -49,3 +49,17 @@ void ApplyThreadPriority(pid_t tid, ThreadPriority level)
         setpriority(PRIO_PROCESS, static_cast<id_t>(tid),
                     std::max(NiceValueOf(level), ProcessNice()));
 }
+
+ThreadPriority PriorityInForce(ThreadPriority level)
+{
+    const int wanted = NiceValueOf(level);
+    const auto self = static_cast<id_t>(gettid());
+    errno = 0;
+    const int before = getpriority(PRIO_PROCESS, self);
+    if (errno != 0 || wanted >= before)
+        return level; // lowering a thread's priority is always allowed
+    if (setpriority(PRIO_PROCESS, self, wanted) != 0)
+        return ThreadPriority::tpNormal;
+    setpriority(PRIO_PROCESS, self, before);
+    return level;
+}

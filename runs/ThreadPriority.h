@@ -17,6 +17,10 @@ enum class ThreadPriority
 // instead; a thread already below normal then cannot be raised at all and keeps its value.
 void ApplyThreadPriority(pid_t tid, ThreadPriority level);
 
+// The level a worker asked for `level` gets: `level` itself, or tpNormal where this process may
+// not raise a thread above normal. Tried on the calling thread, whose nice value it puts back.
+ThreadPriority PriorityInForce(ThreadPriority level);
+
 // The nice value a level maps to, with the process's nice value as normal. The levels keep their
 // order; they fall together only where the nice range ends (19, -20) leaves them no room, so
 // under nice 19 the three lower levels are one.

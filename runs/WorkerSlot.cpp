@@ -3,7 +3,6 @@
 #include "engine/KeptText.h"
 #include "runs/Crc32.h"
 #include "runs/HandOver.h"
-#include "runs/ResultLabel.h"
 #include "runs/SlotDisplay.h"
 #include "runs/ThreadCpuShare.h"
 
@@ -61,12 +60,7 @@ void PinToCpu(pid_t tid, int cpu)
 
 } // namespace
 
-WorkerSlot::WorkerSlot(SlotDisplay &display, QObject *parent)
-    : QObject(parent), m_display(display), m_compute(ComputeWithEngine)
-{
-}
-
-WorkerSlot::WorkerSlot(SlotDisplay &display, SpigotKernel kernel, QObject *parent)
+WorkerSlot::WorkerSlot(SlotDisplay *display, SpigotKernel kernel, QObject *parent)
     : QObject(parent), m_display(display), m_compute(ComputeWithEngine), m_engine(kernel)
 {
 }
@@ -160,10 +154,11 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
 {
     m_workerTid = gettid();
     ApplyThreadPriority(m_workerTid, m_priority);
-    post(run, [this] { m_display.runBegins(); });
+    if (m_display)
+        post(run, [this] { m_display->runBegins(); });
     QElapsedTimer clock;
-    std::optional<RunFailure> failure;
-    int endedOnCpu = -1;
+    WorkerRun result;
+    QString kept;
     try {
         if (cpu)
             PinToCpu(m_workerTid, *cpu);
@@ -172,44 +167,35 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         std::string digits;
         compute(m_engine, digitCount, digits);
         const std::string_view keptDigits = KeptText(digits, digitCount);
-        const double elapsedMs = static_cast<double>(clock.elapsed());
-        const CpuShare share = meter.finish();
-        endedOnCpu = sched_getcpu();
-
-        QString kept = QString::fromLatin1(keptDigits);
-        const quint32 crc = Crc32OfText(kept);
-        QString label = ResultLabelText(elapsedMs, crc);
-        // Handed over, not shared: no reference stays here for the UI thread's release to race.
-        post(run, [this, kept = std::move(kept), label = std::move(label), crc] {
-            m_display.showResult(kept, label, crc);
-        });
-        post(run, [this, elapsedMs, share] {
-            m_elapsedMs = elapsedMs;
-            m_cpuShare = share;
-            m_display.runEnds();
-        });
+        result.elapsedMs = static_cast<double>(clock.elapsed());
+        result.cpuShare = meter.finish();
+        result.cpu = sched_getcpu();
+        result.end = WorkerRun::End::Completed;
+        kept = QString::fromLatin1(keptDigits);
+        result.crc = Crc32OfText(kept);
     } catch (const std::out_of_range &) {
-        failure = RunFailure::TooManyDigits;
+        result.failure = RunFailure::TooManyDigits;
     } catch (const std::bad_alloc &) {
-        failure = RunFailure::OutOfMemory;
+        result.failure = RunFailure::OutOfMemory;
     } catch (const std::system_error &) {
-        failure = RunFailure::CpuUnavailable; // only pinning raises it
+        result.failure = RunFailure::CpuUnavailable; // only pinning raises it
     } catch (...) {
-        failure = RunFailure::EngineFault;
+        result.failure = RunFailure::EngineFault;
     }
-    if (failure)
-        post(run, [this, label = FailureLabelText(RunFailureText(*failure))] {
-            m_display.runFails(label);
-        });
+    if (!result.completed())
+        result.end = WorkerRun::End::Failed;
+    // Handed over, not shared: no reference stays here for the UI thread's release to race.
+    if (m_display)
+        post(run, [this, result, kept = std::move(kept)] { m_display->runEnds(result, kept); });
     m_workerTid = 0;
     m_inRunBody = false;
-    postToUiThread([this, run, failure, endedOnCpu] {
+    postToUiThread([this, run, result]() mutable {
         m_noticePending = false;
-        m_endedRun = run != m_currentRun ? RunEnd::Cancelled
-                     : failure           ? RunEnd::Failed
-                                         : RunEnd::Completed;
-        m_failure = failure.value_or(RunFailure::EngineFault);
-        m_endedOnCpu = endedOnCpu;
+        if (run != m_currentRun)
+            result.end = WorkerRun::End::Cancelled;
+        else if (result.completed())
+            m_elapsedMs = result.elapsedMs;
+        m_endedRun = result;
         emit terminated();
         HandOverRelease(&m_noticeHandled);
         m_noticeHandled.release();

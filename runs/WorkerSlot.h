@@ -1,9 +1,8 @@
 #pragma once
 
 #include "engine/PiEngine.h"
-#include "runs/RunFailure.h"
-#include "runs/ThreadCpuShare.h"
 #include "runs/ThreadPriority.h"
+#include "runs/WorkerRun.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -20,30 +19,22 @@
 class SlotDisplay;
 
 // One worker slot: its thread component and its engine instance. A start runs the run body once
-// on a new worker thread; everything the worker shows travels to the slot's display on the UI
-// thread as posted events tagged with the run they belong to, so that a cancelled run shows and
-// stores nothing more, whether it completes or fails. The worker ends with the completion notice
-// terminated(), which it waits for.
+// on a new worker thread; everything the worker shows travels to the slot's display, if it has
+// one, on the UI thread as posted events tagged with the run they belong to, so that a cancelled
+// run shows and stores nothing more, whether it completes or fails. The worker ends with the
+// completion notice terminated(), which it waits for; the run it ended is then endedRun().
 class WorkerSlot : public QObject
 {
     Q_OBJECT
 
 public:
-    // How the run whose completion notice is being handled ended.
-    enum class RunEnd
-    {
-        Completed,
-        Failed,
-        Cancelled
-    };
-
     // The computation of a run; the engine's ComputePi unless a test holds it up or fails it.
     using Compute =
         std::function<void(PiEngine &engine, std::int32_t digitCount, std::string &digits)>;
 
-    explicit WorkerSlot(SlotDisplay &display, QObject *parent = nullptr);
-    // Computes with the given kernel, which must be supported.
-    WorkerSlot(SlotDisplay &display, SpigotKernel kernel, QObject *parent = nullptr);
+    // Computes with the given kernel, which must be supported; display may be null.
+    explicit WorkerSlot(SlotDisplay *display, SpigotKernel kernel = SpigotKernels::Best(),
+                        QObject *parent = nullptr);
     ~WorkerSlot() override;
 
     // Starts a worker that computes digitCount decimals. Does nothing while the current run's
@@ -81,28 +72,22 @@ public:
     // The kernel's id of the worker thread while it is in its run body, else 0.
     pid_t workerThreadId() const { return m_workerTid.load(); }
 
-    // How the latest run ended, from its completion notice on; nothing while it is under way,
+    // What the latest run came to, from its completion notice on; nothing while it is under way,
     // before the first run and after forgetEndedRun().
-    std::optional<RunEnd> endedRun() const { return m_endedRun; }
+    const std::optional<WorkerRun> &endedRun() const { return m_endedRun; }
     // A reset of the display: the ended run no longer counts as done.
     void forgetEndedRun() { m_endedRun.reset(); }
     // The slot's completion flag: its latest run has ended and was not cancelled.
-    bool isDone() const { return m_endedRun && *m_endedRun != RunEnd::Cancelled; }
-    bool hasFailed() const { return m_endedRun == RunEnd::Failed; }
+    bool isDone() const { return m_endedRun && m_endedRun->end != WorkerRun::End::Cancelled; }
+    bool hasFailed() const { return m_endedRun && m_endedRun->failed(); }
     // The milliseconds of the latest run that completed uncancelled; 0 before the first, never
     // reset.
     double elapsedMs() const { return m_elapsedMs; }
-    // What the worker of that run got of the processor over the same span.
-    CpuShare cpuShare() const { return m_cpuShare; }
-    // Why the run failed, valid once a failed run has ended.
-    RunFailure failure() const { return m_failure; }
-    // The logical CPU the worker computed on when its computation ended (the one it is pinned
-    // to, if any), valid once its run has ended; -1 where the kernel does not tell.
-    int endedOnCpu() const { return m_endedOnCpu; }
 
     // Pins the workers of later starts to one logical CPU, or lets the scheduler place them. The
     // pin is set before the timed span; a CPU that the process may not use fails the run.
     void setCpu(std::optional<int> cpu) { m_cpu = cpu; }
+    std::optional<int> cpu() const { return m_cpu; }
 
     // Takes effect at the next start.
     void setCompute(Compute compute) { m_compute = std::move(compute); }
@@ -122,7 +107,7 @@ private:
     void post(std::uint64_t run, std::function<void()> effect);
     void postToUiThread(std::function<void()> effect);
 
-    SlotDisplay &m_display;
+    SlotDisplay *m_display;
     Compute m_compute;
     PiEngine m_engine;
     std::shared_ptr<QThread> m_thread;
@@ -134,14 +119,9 @@ private:
     std::uint64_t m_workerRun = 0;            // UI thread only: the run of the latest worker
     std::int32_t m_digitCount = 0;            // UI thread only: the latest run's n
     QElapsedTimer m_runClock{};               // UI thread only: started with the latest run
-    std::optional<RunEnd> m_endedRun;         // UI thread only
+    std::optional<WorkerRun> m_endedRun;      // UI thread only
     double m_elapsedMs = 0;                   // UI thread only
-    CpuShare m_cpuShare{};                    // UI thread only
     bool m_noticePending = false;             // UI thread only: a started worker has not ended
     bool m_retired = false;                   // UI thread only
-
-    // UI thread only: the pin of later starts, and how the latest run ended.
-    std::optional<int> m_cpu;
-    RunFailure m_failure = RunFailure::EngineFault;
-    int m_endedOnCpu = -1;
+    std::optional<int> m_cpu;                 // UI thread only: the pin of later starts
 };

@@ -475,26 +475,67 @@ void TestRunsWindow::copyResultGathersTheRun()
     QVERIFY(!copyResult->isEnabled());
     QVERIFY(!copyOffered());
 
+    // Worker 2 loses the processor for most of its timed span, so that its measurement counts as
+    // disturbed.
+    const auto sleepThenCompute = [](PiEngine &engine, std::int32_t n, std::string &out) {
+        QThread::msleep(60);
+        engine.ComputePi(n, out);
+    };
     window.workerSlot(1).setCompute(
         [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
+    window.workerSlot(2).setCompute(sleepThenCompute);
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     window.Button3Click();
     QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, false, false}),
                               RunWaitMs);
+    const QDateTime ended = QDateTime::currentDateTime().addSecs(1);
     QVERIFY(copyResult->isEnabled());
     QVERIFY(copyOffered());
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QGuiApplication::clipboard()->text().split(u'\n');
+    const auto lineStarting = [&copied](const QString &start) {
+        const QStringList lines = copied.filter(QRegularExpression(u'^' + start));
+        return lines.size() == 1 ? lines.front() : QString();
+    };
+    const QString format = QStringLiteral("dd.MM.yyyy HH:mm:ss t");
+    const QString finishedLine = lineStarting(QStringLiteral("Gemessen: "));
+    QVERIFY2(finishedLine.startsWith(QStringLiteral("Gemessen: ")), qPrintable(finishedLine));
+    const QDateTime finished = QDateTime::fromString(finishedLine.mid(10), format);
+    QVERIFY2(finished >= started && finished <= ended, qPrintable(finishedLine));
+    // Whatever the status bar's tooltip tells of the run goes along, the reasons why its times
+    // are not comparable included.
+    const QStringList conditions = fixture.child<QLabel>("StatusPanel2")->toolTip().split(u'\n');
+    QVERIFY(conditions.contains(
+        QStringLiteral("Nicht vergleichbar: die Messung von Prozess 2 wurde gestört.")));
+    const QString disturbed = lineStarting(QStringLiteral("Messung gestört: Prozess 2 bekam nur "));
+    QVERIFY(!disturbed.isEmpty());
     const ResultReport expected{
         window.programTitle(),
         fixture.child<QLabel>("Label10")->text().split(QStringLiteral("\r\n")),
+        finished,
         8192,
+        QStringLiteral("UNTER NORMAL"), // the slots' level until the user picks one
         QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best())),
-        {{QStringLiteral("Fehler: zu wenig Speicher"), 0, 0, QString()},
+        {{QStringLiteral("zu wenig Speicher"), 0, 0, QString(), QString()},
          {std::nullopt, window.WorkerElapsedMs()[1], 2940059114u,
-          VerdictText({ResultVerdict::Kind::Correct})}},
-        window.statusPanelText(2)};
+          VerdictText({ResultVerdict::Kind::Correct}), disturbed}},
+        window.statusPanelText(2),
+        conditions};
     QCOMPARE(QGuiApplication::clipboard()->text(), ResultReportText(expected));
+
+    // A failed run has no timed span: an earlier run's disturbance is not charged to it.
+    window.workerSlot(2).setCompute(
+        [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
+    window.workerSlot(1).setCompute(
+        [](PiEngine &engine, std::int32_t n, std::string &out) { engine.ComputePi(n, out); });
+    window.Button3Click();
+    QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, false, false}),
+                              RunWaitMs);
+    QVERIFY(!fixture.child<QLabel>("StatusPanel2")
+                 ->toolTip()
+                 .contains(QStringLiteral("Prozess 2 wurde gestört")));
 
     window.ComboBox1Change();
     QVERIFY(!copyResult->isEnabled());

@@ -19,33 +19,27 @@ class RecordingDisplay : public SlotDisplay
 public:
     QStringList events;
     QString digits;
-    QString label;
+    std::optional<WorkerRun> shown;
     bool offUiThread = false;
 
     void runBegins() override { record(QStringLiteral("begins")); }
-    void showResult(const QString &d, const QString &l, quint32) override
+    void runEnds(const WorkerRun &run, const QString &d) override
     {
         digits = d;
-        label = l;
-        record(QStringLiteral("result"));
-    }
-    void runEnds() override { record(QStringLiteral("ends")); }
-    void runFails(const QString &l) override
-    {
-        label = l;
-        record(QStringLiteral("fails"));
+        shown = run;
+        record(QStringLiteral("ends"));
     }
 
     // Records the notices of slot as "completed", "failed" or "cancelled".
     void listenTo(WorkerSlot &slot)
     {
         QObject::connect(&slot, &WorkerSlot::terminated, [this, &slot] {
-            switch (slot.endedRun().value()) {
-            case WorkerSlot::RunEnd::Completed:
+            switch (slot.endedRun().value().end) {
+            case WorkerRun::End::Completed:
                 return record(QStringLiteral("completed"));
-            case WorkerSlot::RunEnd::Failed:
+            case WorkerRun::End::Failed:
                 return record(QStringLiteral("failed"));
-            case WorkerSlot::RunEnd::Cancelled:
+            case WorkerRun::End::Cancelled:
                 return record(QStringLiteral("cancelled"));
             }
         });
@@ -82,22 +76,29 @@ private slots:
 void TestWorkerSlot::completedRunShowsEverythingInOrder()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     slot.start(50);
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"begins", "result", "ends", "completed"}));
+    QCOMPARE(display.events, QStringList({"begins", "ends", "completed"}));
     QVERIFY(!display.offUiThread);
     QCOMPARE(display.digits,
              QStringLiteral("3.14159265358979323846264338327950288419716939937510"));
-    QVERIFY(display.label.endsWith(QStringLiteral("Crc32 : ") +
-                                   QString::number(Crc32OfText(display.digits))));
+    // One value for the display and the notice: the CRC-32 of the shown digits, the timed span
+    // with the processor share over it, and where the computation ended.
+    const WorkerRun run = slot.endedRun().value();
+    QVERIFY(run.completed());
+    QCOMPARE(run.crc, Crc32OfText(display.digits));
+    QCOMPARE(display.shown->crc, run.crc);
+    QCOMPARE(run.elapsedMs, slot.elapsedMs());
+    QVERIFY(run.cpuShare.WallMs >= 0 && run.cpuShare.WallMs <= run.elapsedMs + 1);
+    QVERIFY(run.cpu >= 0);
 }
 
 void TestWorkerSlot::cancelBeforeEffectsArriveDropsThemAll()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     slot.start(LongRun);
     slot.cancelRun();
@@ -108,7 +109,7 @@ void TestWorkerSlot::cancelBeforeEffectsArriveDropsThemAll()
 void TestWorkerSlot::cancelAfterComputingStillDropsResult()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     slot.start(1000);
     // Wait without handling events: the worker leaves its run body, its effects stay queued.
@@ -122,18 +123,20 @@ void TestWorkerSlot::cancelAfterComputingStillDropsResult()
 void TestWorkerSlot::failedRunStillSendsItsNotice()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     slot.start(PiEngine::MaxDigits + 1);
     slot.waitForEnd();
-    QCOMPARE(display.events, QStringList({"begins", "fails", "failed"}));
-    QCOMPARE(display.label, QStringLiteral("Fehler:\r\nzu viele Stellen"));
+    QCOMPARE(display.events, QStringList({"begins", "ends", "failed"}));
+    QVERIFY(display.shown->failed());
+    QCOMPARE(display.shown->failure, RunFailure::TooManyDigits);
+    QCOMPARE(slot.endedRun()->failure, RunFailure::TooManyDigits);
 }
 
 void TestWorkerSlot::failureCancelledMeanwhileEndsAsCancelled()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     slot.start(PiEngine::MaxDigits + 1);
     // Without handling events: the failure waits in the queue when STOP comes.
@@ -148,7 +151,7 @@ void TestWorkerSlot::failureCancelledMeanwhileEndsAsCancelled()
 void TestWorkerSlot::slotKeepsItsLatestRunForTheSummary()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     QVERIFY(!slot.endedRun() && !slot.isDone());
     QCOMPARE(slot.elapsedMs(), 0.0);
     const auto runWith = [&](WorkerSlot::Compute compute) {
@@ -161,7 +164,7 @@ void TestWorkerSlot::slotKeepsItsLatestRunForTheSummary()
         QThread::msleep(30);
         engine.ComputePi(n, digits);
     });
-    QCOMPARE(slot.endedRun(), WorkerSlot::RunEnd::Completed);
+    QVERIFY(slot.endedRun()->completed());
     QVERIFY(slot.isDone() && !slot.hasFailed());
     const double completedMs = slot.elapsedMs();
     QVERIFY(completedMs >= 30);
@@ -180,7 +183,7 @@ void TestWorkerSlot::slotKeepsItsLatestRunForTheSummary()
 void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     slot.start(LongRun);
     QVERIFY(QTest::qWaitFor([&] { return display.events.contains("begins"); }));
@@ -190,8 +193,7 @@ void TestWorkerSlot::startWhileRunningDoesNothingAndStartAfterCancelRuns()
     slot.cancelRun();
     slot.start(21);
     slot.waitForEnd();
-    QCOMPARE(display.events,
-             QStringList({"begins", "cancelled", "begins", "result", "ends", "completed"}));
+    QCOMPARE(display.events, QStringList({"begins", "cancelled", "begins", "ends", "completed"}));
     QCOMPARE(display.digits, QStringLiteral("3.141592653589793238462"));
 }
 
@@ -200,7 +202,7 @@ void TestWorkerSlot::eachStartRunsAtTheSlotLevel()
 {
     const int normal = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     display.listenTo(slot);
     QCOMPARE(slot.priority(), ThreadPriority::tpLower);
     std::map<ThreadPriority, int> nice;
@@ -220,6 +222,10 @@ void TestWorkerSlot::eachStartRunsAtTheSlotLevel()
     QVERIFY(nice[ThreadPriority::tpHigher] <= normal);
     const bool raised = nice[ThreadPriority::tpHigher] < normal;
     QCOMPARE(raised, normal > -20 && MayRaiseThreadTo(NiceValueOf(ThreadPriority::tpHigher)));
+    // What a report states as the level in force is the one the worker got.
+    QCOMPARE(PriorityInForce(ThreadPriority::tpHigher),
+             raised ? ThreadPriority::tpHigher : ThreadPriority::tpNormal);
+    QCOMPARE(PriorityInForce(ThreadPriority::tpLowest), ThreadPriority::tpLowest);
     // Below normal the levels keep their order and stay apart as far as the room up to nice 19
     // allows.
     QVERIFY(nice[ThreadPriority::tpLowest] >= nice[ThreadPriority::tpLower]);
@@ -232,7 +238,7 @@ void TestWorkerSlot::eachStartRunsAtTheSlotLevel()
 void TestWorkerSlot::runningThreadTakesANewLevel()
 {
     RecordingDisplay display;
-    WorkerSlot slot(display);
+    WorkerSlot slot(&display);
     slot.setPriority(ThreadPriority::tpHigher);
     slot.start(LongRun);
     QVERIFY(QTest::qWaitFor([&] { return slot.workerThreadId() != 0; }));

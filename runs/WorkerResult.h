@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-// What one worker's run came to.
+// What one worker's run came to, judged against the known result or the round's other workers.
 struct WorkerResult
 {
     enum class Outcome
@@ -23,7 +23,8 @@ struct WorkerResult
     double elapsedMs = 0;                         // Finished only
     quint32 crc = 0;                              // Finished only
     CpuShare cpuShare;                            // Finished only
-    ResultVerdict verdict;                        // Finished only
+    ResultVerdict verdict;                        // Finished only, once judged
+    bool judged = false;                          // the verdict is given
     RunFailure failure = RunFailure::EngineFault; // Failed only
 
     bool isFinished() const { return outcome == Outcome::Finished; }
