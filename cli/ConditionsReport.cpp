@@ -119,7 +119,7 @@ QJsonObject ConditionsObject(const RunConditions &conditions)
     const QString power = PowerName(conditions.Power);
     return {
         {QStringLiteral("governors"), QJsonArray::fromStringList(conditions.Governors)},
-        {QStringLiteral("power_saving_policy"), conditions.PowerSavingPolicy},
+        {QStringLiteral("power_saving_policy"), OrNull(conditions.PowerSavingPolicy)},
         {QStringLiteral("lowest_clock_khz"), OrNull(conditions.LowestClockKhz)},
         {QStringLiteral("highest_clock_khz"), OrNull(conditions.HighestClockKhz)},
         {QStringLiteral("highest_temperature_celsius"), OrNull(conditions.HighestTemperature)},

@@ -108,7 +108,9 @@ RunConditions RunConditionsRecorder::finish()
         if (!used.empty() && !used.contains(cpu))
             continue;
         governors.insert(record.Governors.begin(), record.Governors.end());
-        conditions.PowerSavingPolicy = conditions.PowerSavingPolicy || record.SavesPower;
+        if (record.SavesPower)
+            conditions.PowerSavingPolicy =
+                conditions.PowerSavingPolicy.value_or(false) || *record.SavesPower;
         if (record.LowestKhz)
             conditions.LowestClockKhz =
                 std::min(conditions.LowestClockKhz.value_or(*record.LowestKhz), *record.LowestKhz);
@@ -142,7 +144,8 @@ void RunConditionsRecorder::recordPolicy(int cpu, bool workerOnIt)
     ProcessorRecord &record = m_processors[cpu];
     if (!policy.Governor.isEmpty())
         record.Governors.insert(policy.Governor);
-    record.SavesPower = record.SavesPower || policy.SavesPower();
+    if (!policy.Governor.isEmpty() || !policy.EnergyPreference.isEmpty())
+        record.SavesPower = record.SavesPower.value_or(false) || policy.SavesPower();
     if (workerOnIt && policy.CurrentKhz) {
         const qint64 khz = *policy.CurrentKhz;
         record.LowestKhz = std::min(record.LowestKhz.value_or(khz), khz);

@@ -39,7 +39,7 @@ private:
     struct ProcessorRecord
     {
         std::set<QString> Governors;
-        bool SavesPower = false;
+        std::optional<bool> SavesPower; // nullopt while its policy could not be read
         std::optional<qint64> LowestKhz;
         std::optional<qint64> HighestKhz;
     };

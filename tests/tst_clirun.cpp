@@ -24,6 +24,8 @@ private slots:
     void interruptStopsWorkersAndReportsWhatFinished();
     void disturbedWorkerReported();
     void conditionsOfHybridLaptopOnBattery();
+    void powerSavingPolicyUnknownWithoutCpufreq_data();
+    void powerSavingPolicyUnknownWithoutCpufreq();
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
 
@@ -301,6 +303,26 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
         reasons << reason[QStringLiteral("reason")].toString();
     reasons.removeAll(QStringLiteral("disturbed_worker"));
     QCOMPARE(reasons, (QStringList{"power_saving_policy", "battery"}));
+}
+
+void TestCliRun::powerSavingPolicyUnknownWithoutCpufreq_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QJsonValue>("expected");
+    QTest::newRow("powersave governor") << "conditions-intel-laptop" << QJsonValue(true);
+    QTest::newRow("performance governor") << "conditions-amd-desktop" << QJsonValue(false);
+    QTest::newRow("no cpufreq, as in a virtual machine")
+        << "conditions-vm" << QJsonValue(QJsonValue::Null);
+}
+
+void TestCliRun::powerSavingPolicyUnknownWithoutCpufreq()
+{
+    QFETCH(QString, tree);
+    QFETCH(QJsonValue, expected);
+    const Outcome json = run(QStringLiteral("-w 1 -d 1000 --json"), {}, {}, TestDataPath(tree));
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
+    QCOMPARE(document[QStringLiteral("conditions")][QStringLiteral("power_saving_policy")],
+             expected);
 }
 
 void TestCliRun::otherCountsCheckAgreement_data()
