@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/JsonReport.h"
 #include "cli/WorkerPlacement.h"
 #include "env/CpuTopology.h"
 #include "runs/ResultCheck.h"
@@ -26,6 +27,8 @@ private slots:
     void conditionsOfHybridLaptopOnBattery();
     void powerSavingPolicyUnknownWithoutCpufreq_data();
     void powerSavingPolicyUnknownWithoutCpufreq();
+    void jsonSecondsHaveDecimalPoint_data();
+    void jsonSecondsHaveDecimalPoint();
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
 
@@ -323,6 +326,49 @@ void TestCliRun::powerSavingPolicyUnknownWithoutCpufreq()
     const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
     QCOMPARE(document[QStringLiteral("conditions")][QStringLiteral("power_saving_policy")],
              expected);
+}
+
+void TestCliRun::jsonSecondsHaveDecimalPoint_data()
+{
+    QTest::addColumn<double>("elapsedMs");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("zero") << 0.0 << "0.0";
+    QTest::newRow("whole seconds") << 2000.0 << "2.0";
+    QTest::newRow("fraction") << 37.0 << "0.037";
+}
+
+// Every seconds value of the document, of the worker, its run and the summary, keeps its decimal
+// point, and reads back as the number it was.
+void TestCliRun::jsonSecondsHaveDecimalPoint()
+{
+    QFETCH(double, elapsedMs);
+    QFETCH(QString, written);
+    WorkerResult result;
+    result.worker = 1;
+    result.outcome = WorkerResult::Outcome::Finished;
+    result.elapsedMs = elapsedMs;
+    const std::vector<RoundResult> rounds{{1, {result}}};
+    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, 0, 0);
+
+    static const QRegularExpression secondsLine(QStringLiteral(R"re("(\w*seconds)": ([^,\n]*))re"));
+    QStringList keys;
+    for (const QRegularExpressionMatch &match : secondsLine.globalMatch(QString::fromUtf8(json))) {
+        keys << match.captured(1);
+        QCOMPARE(match.captured(2), written);
+    }
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"fastest_seconds", "mean_seconds", "mean_seconds", "seconds",
+                                "slowest_seconds"}));
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonValue run = document[QStringLiteral("runs")][0];
+    QCOMPARE(run[QStringLiteral("results")][0][QStringLiteral("seconds")].toDouble(-1),
+             elapsedMs / 1000);
+    QCOMPARE(run[QStringLiteral("mean_seconds")].toDouble(-1), elapsedMs / 1000);
+    QCOMPARE(document[QStringLiteral("summary")][QStringLiteral("slowest_seconds")].toDouble(-1),
+             elapsedMs / 1000);
 }
 
 void TestCliRun::otherCountsCheckAgreement_data()
