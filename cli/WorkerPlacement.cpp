@@ -1,6 +1,7 @@
 #include "cli/WorkerPlacement.h"
 
 #include "env/AllowedCpus.h"
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "env/FastCores.h"
 #include "runs/RunParameters.h"
@@ -51,5 +52,5 @@ void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir,
 
 std::vector<int> UsableCoreCpus()
 {
-    return PhysicalCoreCpus(QStringLiteral("/sys/devices/system/cpu"), AllowedCpus());
+    return PhysicalCoreCpus(CpuDirectory(), AllowedCpus());
 }

@@ -24,7 +24,7 @@ WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned ph
 // On a processor whose cores differ in speed, puts each worker of an unpinned placement on a fast
 // core of its own among coreCpus, as the window does; changes nothing on a uniform processor, where
 // the usable cores are all fast, or where there are fewer fast cores than workers. cpuDir is
-// sys/devices/system/cpu.
+// CpuDirectory() of the machine's root.
 void PreferFastCores(WorkerPlacement &placement, const QString &cpuDir,
                      const std::vector<int> &coreCpus);
 

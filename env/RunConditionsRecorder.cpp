@@ -1,5 +1,6 @@
 #include "env/RunConditionsRecorder.h"
 
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "env/ProcessorHeat.h"
 #include "env/SysfsFile.h"
@@ -46,17 +47,12 @@ std::optional<int> ReadThreadProcessor(const QString &root, pid_t tid)
 
 RunConditionsRecorder::RunConditionsRecorder(QString root) : m_root(std::move(root)) {}
 
-QString RunConditionsRecorder::cpuDir() const
-{
-    return QDir(m_root).filePath(QStringLiteral("sys/devices/system/cpu"));
-}
-
 void RunConditionsRecorder::begin()
 {
     *this = RunConditionsRecorder(m_root);
     m_loadBeforeStart = ReadLoadAverage(m_root);
     m_throttleAtBegin = ReadThrottleCount(m_root);
-    const std::vector<LogicalProcessor> processors = ReadLogicalProcessors(cpuDir());
+    const std::vector<LogicalProcessor> processors = ReadLogicalProcessors(CpuDirectory(m_root));
     m_logicalProcessors = static_cast<int>(processors.size());
     for (const LogicalProcessor &p : processors)
         recordPolicy(p.Number, false);
@@ -140,7 +136,7 @@ void RunConditionsRecorder::sampleMachine()
 
 void RunConditionsRecorder::recordPolicy(int cpu, bool workerOnIt)
 {
-    const CpuFreqPolicy policy = ReadCpuFreqPolicy(cpuDir(), cpu);
+    const CpuFreqPolicy policy = ReadCpuFreqPolicy(CpuDirectory(m_root), cpu);
     ProcessorRecord &record = m_processors[cpu];
     if (!policy.Governor.isEmpty())
         record.Governors.insert(policy.Governor);

@@ -46,7 +46,6 @@ private:
 
     void sampleMachine();
     void recordPolicy(int cpu, bool workerOnIt);
-    QString cpuDir() const;
 
     QString m_root;
     std::optional<qint64> m_throttleAtBegin{};

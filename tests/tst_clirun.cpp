@@ -2,6 +2,7 @@
 #include "cli/CliRun.h"
 #include "cli/JsonReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "runs/ResultCheck.h"
 #include "tests/TestFiles.h"
@@ -78,11 +79,9 @@ TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compu
     SystemFacts facts;
     facts.PhysicalCore = 2;
     // A fixture tree's cores are all usable; its CPU numbers must exist here only where pinned.
-    const std::vector<int> coreCpus =
-        machineRoot == QStringLiteral("/")
-            ? UsableCoreCpus()
-            : PhysicalCoreCpus(
-                  QDir(machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")));
+    const std::vector<int> coreCpus = machineRoot == QStringLiteral("/")
+                                          ? UsableCoreCpus()
+                                          : PhysicalCoreCpus(CpuDirectory(machineRoot));
     CliRun cli(*parsed.options, {out, err, false}, facts, coreCpus, machineRoot);
     if (compute)
         cli.setCompute(compute);
