@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/ConditionsReport.h"
 #include "cli/JsonReport.h"
 #include "cli/WorkerPlacement.h"
 #include "env/CpuDirectory.h"
@@ -26,6 +27,8 @@ private slots:
     void interruptStopsWorkersAndReportsWhatFinished();
     void disturbedWorkerReported();
     void conditionsOfHybridLaptopOnBattery();
+    void clockRangeAndThrottlingInEnglish_data();
+    void clockRangeAndThrottlingInEnglish();
     void powerSavingPolicyUnknownWithoutCpufreq_data();
     void powerSavingPolicyUnknownWithoutCpufreq();
     void jsonSecondsHaveDecimalPoint_data();
@@ -305,6 +308,32 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
         reasons << reason[QStringLiteral("reason")].toString();
     reasons.removeAll(QStringLiteral("disturbed_worker"));
     QCOMPARE(reasons, (QStringList{"power_saving_policy", "battery"}));
+}
+
+// The window's rules in nolvak-cli's words: a hyphen, a decimal point whatever the locale.
+void TestCliRun::clockRangeAndThrottlingInEnglish_data()
+{
+    QTest::addColumn<qint64>("throttleEvents");
+    QTest::addColumn<QString>("throttling");
+    QTest::newRow("one event") << qint64(1) << "throttling: 1 event";
+    QTest::newRow("events") << qint64(12) << "throttling: 12 events";
+}
+
+void TestCliRun::clockRangeAndThrottlingInEnglish()
+{
+    QFETCH(qint64, throttleEvents);
+    QFETCH(QString, throttling);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    RunConditions conditions;
+    conditions.LowestClockKhz = 3200000;
+    conditions.HighestClockKhz = 3612000;
+    conditions.ThrottleEvents = throttleEvents;
+    const QStringList lines = ConditionLines(conditions, {});
+    QLocale::setDefault(before);
+    QVERIFY2(lines.contains(QStringLiteral("clock range: 3.20-3.61 GHz")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(throttling), qPrintable(lines.join(u'\n')));
 }
 
 void TestCliRun::powerSavingPolicyUnknownWithoutCpufreq_data()
