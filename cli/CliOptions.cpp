@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "cli/ErrorLine.h"
 #include "cli/OptionValues.h"
 #include "env/DigitCount.h"
 
@@ -14,8 +15,7 @@ const QString Program = QStringLiteral("nolvak-cli");
 
 QString UsageError(const QString &problem)
 {
-    return Program + QStringLiteral(": ") + problem + QStringLiteral(" (see ") + Program +
-           QStringLiteral(" --help)\n");
+    return UsageErrorLine(problem) + u'\n';
 }
 
 QString BadValue(const QString &option, const QString &value, const QString &expected)
@@ -105,7 +105,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                        keepGoing, json, quiet});
 
     if (!parser.parse(arguments))
-        return {std::nullopt, UsageError(parser.errorText()), 1};
+        return {std::nullopt, UsageError(AsProblem(parser.errorText())), 1};
     if (parser.isSet(help))
         return {std::nullopt, parser.helpText() + ExitStatusHelp, 0};
     if (parser.isSet(version))

@@ -1,6 +1,7 @@
 #include "cli/CliRun.h"
 
 #include "cli/ConditionsReport.h"
+#include "cli/ErrorLine.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonReport.h"
 #include "cli/ProgressLine.h"
@@ -23,7 +24,7 @@ int CliRun::exec()
     WorkerPlacement placement =
         PlaceWorkers(m_options.workers, m_options.pin, m_facts.PhysicalCore, m_coreCpus);
     if (!placement.error.isEmpty()) {
-        writeError(QStringLiteral("nolvak-cli: %1 (see nolvak-cli --help)").arg(placement.error));
+        writeError(UsageErrorLine(placement.error));
         return ExitStatus::UsageOrOutput;
     }
     m_header = {m_facts,

@@ -1,6 +1,7 @@
 #include "cli/ConditionsReport.h"
 
 #include "cli/JsonNull.h"
+#include "runs/ConditionWords.h"
 #include "runs/RunComparability.h"
 #include "runs/RunConditionsText.h"
 #include "runs/RunNumberFormat.h"
@@ -11,26 +12,9 @@ namespace {
 
 const QString Unknown = QStringLiteral("unknown");
 
-QString ClockRangeText(const RunConditions &conditions)
-{
-    if (!conditions.LowestClockKhz || !conditions.HighestClockKhz)
-        return Unknown;
-    const auto gigahertz = [](qint64 khz) {
-        return QString::number(static_cast<double>(khz) / 1e6, 'f', 2);
-    };
-    const QString lowest = gigahertz(*conditions.LowestClockKhz);
-    const QString highest = gigahertz(*conditions.HighestClockKhz);
-    return (lowest == highest ? lowest : lowest + u'-' + highest) + QStringLiteral(" GHz");
-}
-
-QString ThrottleText(const std::optional<qint64> &events)
-{
-    if (!events)
-        return Unknown;
-    if (*events == 0)
-        return QStringLiteral("none");
-    return *events == 1 ? QStringLiteral("1 event") : QStringLiteral("%1 events").arg(*events);
-}
+// Plain ASCII, as the rest of the text ("96 C", not "96 °C").
+const ConditionWords English{Unknown, QStringLiteral("none"), QStringLiteral("1 event"),
+                             QStringLiteral("%1 events"), u'-'};
 
 QString PowerName(PowerSource power)
 {
@@ -90,12 +74,12 @@ QStringList ConditionLines(const RunConditions &conditions,
     QStringList lines{
         QStringLiteral("governor: ") +
             (conditions.Governors.isEmpty() ? Unknown : conditions.Governors.join(u", ")),
-        QStringLiteral("clock range: ") + ClockRangeText(conditions),
+        QStringLiteral("clock range: ") + ClockRangeText(conditions, English, QLocale::c()),
         QStringLiteral("highest temperature: ") +
             (conditions.HighestTemperature
                  ? QStringLiteral("%1 C").arg(std::lround(*conditions.HighestTemperature))
                  : Unknown),
-        QStringLiteral("throttling: ") + ThrottleText(conditions.ThrottleEvents),
+        QStringLiteral("throttling: ") + ThrottleEventsText(conditions.ThrottleEvents, English),
         QStringLiteral("power: ") + (power.isEmpty() ? Unknown : power),
         QStringLiteral("load before start: ") +
             (conditions.LoadBeforeStart ? FormatRunNumber(*conditions.LoadBeforeStart, QLocale::c())
@@ -119,7 +103,7 @@ QJsonObject ConditionsObject(const RunConditions &conditions)
     const QString power = PowerName(conditions.Power);
     return {
         {QStringLiteral("governors"), QJsonArray::fromStringList(conditions.Governors)},
-        {QStringLiteral("power_saving_policy"), conditions.PowerSavingPolicy},
+        {QStringLiteral("power_saving_policy"), OrNull(conditions.PowerSavingPolicy)},
         {QStringLiteral("lowest_clock_khz"), OrNull(conditions.LowestClockKhz)},
         {QStringLiteral("highest_clock_khz"), OrNull(conditions.HighestClockKhz)},
         {QStringLiteral("highest_temperature_celsius"), OrNull(conditions.HighestTemperature)},

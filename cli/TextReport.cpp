@@ -1,5 +1,6 @@
 #include "cli/TextReport.h"
 
+#include "cli/ErrorLine.h"
 #include "engine/PiEngine.h"
 #include "env/SystemFacts.h"
 #include "runs/Crc32.h"
@@ -143,7 +144,8 @@ QString InterruptedLine(int signal)
 
 QString OutputFailedLine(const QIODevice &out)
 {
-    return QStringLiteral("nolvak-cli: cannot write standard output: ") + out.errorString();
+    return ErrorLine(QStringLiteral("cannot write standard output: ") +
+                     AsProblem(out.errorString()));
 }
 
 QString MeanTimeLine(double seconds)

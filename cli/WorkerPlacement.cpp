@@ -1,6 +1,7 @@
 #include "cli/WorkerPlacement.h"
 
 #include "env/AllowedCpus.h"
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "runs/RunParameters.h"
 
@@ -39,5 +40,5 @@ WorkerPlacement PlaceWorkers(const WorkerRequest &request, bool pin, unsigned ph
 
 std::vector<int> UsableCoreCpus()
 {
-    return PhysicalCoreCpus(QStringLiteral("/sys/devices/system/cpu"), AllowedCpus());
+    return PhysicalCoreCpus(CpuDirectory(), AllowedCpus());
 }

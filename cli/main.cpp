@@ -1,9 +1,9 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/ExitStatus.h"
-#include "cli/SignalPipe.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/SignalToEventLoop.h"
 #include "env/SystemFacts.h"
 
 #include <QCoreApplication>
@@ -46,10 +46,13 @@ int main(int argc, char *argv[])
         return ExitStatus::Right;
     }
 
-    const SignalPipe signalPipe;
+    // The first stops the workers within a group of passes and reports what finished; a second
+    // ends the program at once.
+    const SignalToEventLoop interrupts({SIGINT, SIGTERM},
+                                       SignalToEventLoop::Repeat::AnySignalExits);
     CliRun run(*parsed.options, {out, err, isatty(STDERR_FILENO) == 1}, ReadSystemFacts(),
                UsableCoreCpus());
-    QObject::connect(&signalPipe, &SignalPipe::received,
+    QObject::connect(&interrupts, &SignalToEventLoop::received,
                      [&run](int signal) { run.interrupt(signal); });
     return run.exec();
 }

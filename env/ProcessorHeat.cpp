@@ -1,5 +1,6 @@
 #include "env/ProcessorHeat.h"
 
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "env/SysfsFile.h"
 
@@ -49,7 +50,7 @@ std::optional<double> ReadProcessorTemperature(const QString &root)
 
 std::optional<qint64> ReadThrottleCount(const QString &root)
 {
-    const QString cpuDir = QDir(root).filePath(QStringLiteral("sys/devices/system/cpu"));
+    const QString cpuDir = CpuDirectory(root);
     std::map<std::tuple<int, int, int>, qint64> coreCounts;
     std::map<int, qint64> packageCounts;
     for (const LogicalProcessor &p : ReadLogicalProcessors(cpuDir)) {

@@ -15,7 +15,9 @@ struct RunConditions
 {
     // Of the logical processors the workers ran on (of all, where no worker was seen).
     QStringList Governors; // distinct, sorted
-    bool PowerSavingPolicy = false;
+    // nullopt where no processor's governor or energy preference could be read: a machine
+    // without cpufreq does not tell, which is no sign that it keeps its clock up.
+    std::optional<bool> PowerSavingPolicy;
     // Only read while a worker ran on the processor, so an idle processor's clock never counts.
     std::optional<qint64> LowestClockKhz;
     std::optional<qint64> HighestClockKhz;

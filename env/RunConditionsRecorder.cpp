@@ -1,5 +1,6 @@
 #include "env/RunConditionsRecorder.h"
 
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "env/ProcessorHeat.h"
 #include "env/SysfsFile.h"
@@ -46,17 +47,12 @@ std::optional<int> ReadThreadProcessor(const QString &root, pid_t tid)
 
 RunConditionsRecorder::RunConditionsRecorder(QString root) : m_root(std::move(root)) {}
 
-QString RunConditionsRecorder::cpuDir() const
-{
-    return QDir(m_root).filePath(QStringLiteral("sys/devices/system/cpu"));
-}
-
 void RunConditionsRecorder::begin()
 {
     *this = RunConditionsRecorder(m_root);
     m_loadBeforeStart = ReadLoadAverage(m_root);
     m_throttleAtBegin = ReadThrottleCount(m_root);
-    const std::vector<LogicalProcessor> processors = ReadLogicalProcessors(cpuDir());
+    const std::vector<LogicalProcessor> processors = ReadLogicalProcessors(CpuDirectory(m_root));
     m_logicalProcessors = static_cast<int>(processors.size());
     for (const LogicalProcessor &p : processors)
         recordPolicy(p.Number, false);
@@ -108,7 +104,9 @@ RunConditions RunConditionsRecorder::finish()
         if (!used.empty() && !used.contains(cpu))
             continue;
         governors.insert(record.Governors.begin(), record.Governors.end());
-        conditions.PowerSavingPolicy = conditions.PowerSavingPolicy || record.SavesPower;
+        if (record.SavesPower)
+            conditions.PowerSavingPolicy =
+                conditions.PowerSavingPolicy.value_or(false) || *record.SavesPower;
         if (record.LowestKhz)
             conditions.LowestClockKhz =
                 std::min(conditions.LowestClockKhz.value_or(*record.LowestKhz), *record.LowestKhz);
@@ -138,11 +136,12 @@ void RunConditionsRecorder::sampleMachine()
 
 void RunConditionsRecorder::recordPolicy(int cpu, bool workerOnIt)
 {
-    const CpuFreqPolicy policy = ReadCpuFreqPolicy(cpuDir(), cpu);
+    const CpuFreqPolicy policy = ReadCpuFreqPolicy(CpuDirectory(m_root), cpu);
     ProcessorRecord &record = m_processors[cpu];
     if (!policy.Governor.isEmpty())
         record.Governors.insert(policy.Governor);
-    record.SavesPower = record.SavesPower || policy.SavesPower();
+    if (!policy.Governor.isEmpty() || !policy.EnergyPreference.isEmpty())
+        record.SavesPower = record.SavesPower.value_or(false) || policy.SavesPower();
     if (workerOnIt && policy.CurrentKhz) {
         const qint64 khz = *policy.CurrentKhz;
         record.LowestKhz = std::min(record.LowestKhz.value_or(khz), khz);

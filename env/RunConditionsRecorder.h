@@ -39,14 +39,13 @@ private:
     struct ProcessorRecord
     {
         std::set<QString> Governors;
-        bool SavesPower = false;
+        std::optional<bool> SavesPower; // nullopt while its policy could not be read
         std::optional<qint64> LowestKhz;
         std::optional<qint64> HighestKhz;
     };
 
     void sampleMachine();
     void recordPolicy(int cpu, bool workerOnIt);
-    QString cpuDir() const;
 
     QString m_root;
     std::optional<qint64> m_throttleAtBegin{};

@@ -1,5 +1,6 @@
 #include "env/SystemFacts.h"
 
+#include "env/CpuDirectory.h"
 #include "env/CpuFreq.h"
 #include "env/CpuInfo.h"
 #include "env/CpuTopology.h"
@@ -41,7 +42,7 @@ SystemFacts ReadSystemFacts(const SystemSources &sources)
     facts.VersionBuild = KernelBuildNumber(sources.KernelRelease);
 
     const CpuInfo cpuInfo = ReadCpuInfo(root.filePath(QStringLiteral("proc/cpuinfo")));
-    const QString cpuDir = root.filePath(QStringLiteral("sys/devices/system/cpu"));
+    const QString cpuDir = CpuDirectory(sources.Root);
 
     // The first source that names anything wins. A blank brand string names nothing; the
     // kernel's model name (which it derives from vendor, family and model where the processor has

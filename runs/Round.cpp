@@ -1,8 +1,7 @@
 #include "runs/Round.h"
 
+#include "env/CpuDirectory.h"
 #include "env/FastCores.h"
-
-#include <QDir>
 
 #include <algorithm>
 
@@ -33,8 +32,7 @@ void Round::place(int workers, const std::vector<int> &allowedCpus,
     pins.resize(static_cast<std::size_t>(m_workers));
     if (std::ranges::none_of(pins, &std::optional<int>::has_value)) {
         const std::vector<int> fast =
-            FastCoreCpus(QDir(m_machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")),
-                         m_workers, allowedCpus);
+            FastCoreCpus(CpuDirectory(m_machineRoot), m_workers, allowedCpus);
         if (!fast.empty())
             pins.assign(fast.begin(), fast.end());
     }

@@ -5,7 +5,7 @@ std::vector<NotComparable> NotComparableReasons(const RunConditions &conditions,
 {
     using Reason = NotComparable::Reason;
     std::vector<NotComparable> reasons;
-    if (conditions.PowerSavingPolicy)
+    if (conditions.PowerSavingPolicy.value_or(false))
         reasons.push_back({Reason::PowerSavingPolicy});
     if (conditions.Power == PowerSource::Battery)
         reasons.push_back({Reason::Battery});

@@ -1,5 +1,6 @@
 #include "runs/RunConditionsText.h"
 
+#include "runs/ConditionWords.h"
 #include "runs/RunComparability.h"
 #include "runs/RunNumberFormat.h"
 
@@ -9,32 +10,8 @@ namespace {
 
 const QString Unknown = QStringLiteral("unbekannt");
 
-QString Gigahertz(qint64 khz, const QLocale &locale)
-{
-    // Two decimals always, so that both ends of a range read alike.
-    QLocale format = locale;
-    format.setNumberOptions(QLocale::OmitGroupSeparator);
-    return format.toString(static_cast<double>(khz) / 1e6, 'f', 2);
-}
-
-QString ClockText(const RunConditions &conditions, const QLocale &locale)
-{
-    if (!conditions.LowestClockKhz || !conditions.HighestClockKhz)
-        return Unknown;
-    const QString lowest = Gigahertz(*conditions.LowestClockKhz, locale);
-    const QString highest = Gigahertz(*conditions.HighestClockKhz, locale);
-    return (lowest == highest ? lowest : lowest + u'–' + highest) + QStringLiteral(" GHz");
-}
-
-QString ThrottleText(const std::optional<qint64> &events)
-{
-    if (!events)
-        return Unknown;
-    if (*events == 0)
-        return QStringLiteral("keine");
-    return *events == 1 ? QStringLiteral("1 Ereignis")
-                        : QStringLiteral("%1 Ereignisse").arg(*events);
-}
+const ConditionWords German{Unknown, QStringLiteral("keine"), QStringLiteral("1 Ereignis"),
+                            QStringLiteral("%1 Ereignisse"), u'–'};
 
 QString PowerText(PowerSource power)
 {
@@ -89,12 +66,12 @@ QStringList RunConditionLines(const RunConditions &conditions, const std::vector
     QStringList lines;
     lines << QStringLiteral("Taktregler: ") +
                  (conditions.Governors.isEmpty() ? Unknown : conditions.Governors.join(u", "));
-    lines << QStringLiteral("Taktbereich: ") + ClockText(conditions, locale);
+    lines << QStringLiteral("Taktbereich: ") + ClockRangeText(conditions, German, locale);
     lines << QStringLiteral("Höchste Temperatur: ") +
                  (conditions.HighestTemperature
                       ? QStringLiteral("%1 °C").arg(std::lround(*conditions.HighestTemperature))
                       : Unknown);
-    lines << QStringLiteral("Drosselung: ") + ThrottleText(conditions.ThrottleEvents);
+    lines << QStringLiteral("Drosselung: ") + ThrottleEventsText(conditions.ThrottleEvents, German);
     lines << QStringLiteral("Stromversorgung: ") + PowerText(conditions.Power);
     lines << QStringLiteral("Last vor dem Start: ") +
                  (conditions.LoadBeforeStart ? FormatRunNumber(*conditions.LoadBeforeStart, locale)

@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "cli/ErrorLine.h"
 #include "cli/WorkerPlacement.h"
 
 #include <QtTest>
@@ -14,6 +15,8 @@ private slots:
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
+    void sentenceAsProblem_data();
+    void sentenceAsProblem();
     void helpFitsATerminal();
     void placement_data();
     void placement();
@@ -130,11 +133,13 @@ void TestCliOptions::rejected()
     const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
     QVERIFY(!parsed.options);
     QCOMPARE(parsed.exitStatus, 1);
-    // One line, naming what is wrong and pointing to the help.
+    // One line in the form of every error line, naming what is wrong and pointing to the help;
+    // Qt's own texts too.
     QCOMPARE(parsed.message.count(u'\n'), 1);
-    QVERIFY(parsed.message.endsWith(u'\n'));
     QVERIFY2(parsed.message.contains(named), qPrintable(parsed.message));
-    QVERIFY(parsed.message.contains(QStringLiteral("--help")));
+    static const QRegularExpression form(
+        QStringLiteral(R"re(^nolvak-cli: [^A-Z].*[^.] \(see nolvak-cli --help\)\n$)re"));
+    QVERIFY2(form.match(parsed.message).hasMatch(), qPrintable(parsed.message));
 }
 
 // The help fits a terminal of 80 columns and ends with the exit statuses, as the manual has them.
@@ -167,6 +172,27 @@ void TestCliOptions::kernelNotRunHere()
     QCOMPARE(parsed.exitStatus, 1);
     QVERIFY(parsed.message.contains(missing));
     QVERIFY(parsed.message.contains(QStringLiteral("portable")));
+}
+
+void TestCliOptions::sentenceAsProblem_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("Qt's parser") << "Missing value after '-d'."
+                                 << "missing value after '-d'";
+    QTest::newRow("C library") << "No space left on device"
+                               << "no space left on device";
+    QTest::newRow("abbreviation") << "I/O error"
+                                  << "I/O error";
+    QTest::newRow("acronym") << "RPC struct is bad"
+                             << "RPC struct is bad";
+}
+
+void TestCliOptions::sentenceAsProblem()
+{
+    QFETCH(QString, sentence);
+    QFETCH(QString, problem);
+    QCOMPARE(AsProblem(sentence), problem);
 }
 
 void TestCliOptions::placement_data()

@@ -97,7 +97,10 @@ void TestCliProcess::optionTable()
     if (status == 1) {
         QCOMPARE(out, QString());
         QCOMPARE(err.count(u'\n'), 1);
-        QVERIFY2(err.contains(output) && err.contains(QStringLiteral("--help")), qPrintable(err));
+        QVERIFY2(err.contains(output), qPrintable(err));
+        QVERIFY2(err.startsWith(QStringLiteral("nolvak-cli: ")) &&
+                     err.endsWith(QStringLiteral(" (see nolvak-cli --help)\n")),
+                 qPrintable(err));
     } else {
         QVERIFY2(out.contains(output), qPrintable(out + err));
     }
@@ -265,7 +268,11 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne()
                   {QStringLiteral("-c"), script, QStringLiteral(NOLVAK_CLI_EXECUTABLE)});
     Finish(process);
     QCOMPARE(process.exitCode(), 1);
-    QVERIFY(process.readAllStandardError().contains("cannot write standard output"));
+    // The C library's reason in the form of every error line: "Broken pipe" as "broken pipe".
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    static const QRegularExpression form(
+        QStringLiteral(R"re(^nolvak-cli: cannot write standard output: [a-z][^\n]*[^.]\n$)re"));
+    QVERIFY2(form.match(err).hasMatch(), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)

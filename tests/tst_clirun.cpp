@@ -1,6 +1,9 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/ConditionsReport.h"
+#include "cli/JsonReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/CpuDirectory.h"
 #include "env/CpuTopology.h"
 #include "runs/ResultCheck.h"
 #include "tests/TestFiles.h"
@@ -24,6 +27,12 @@ private slots:
     void interruptStopsWorkersAndReportsWhatFinished();
     void disturbedWorkerReported();
     void conditionsOfHybridLaptopOnBattery();
+    void clockRangeAndThrottlingInEnglish_data();
+    void clockRangeAndThrottlingInEnglish();
+    void powerSavingPolicyUnknownWithoutCpufreq_data();
+    void powerSavingPolicyUnknownWithoutCpufreq();
+    void jsonSecondsHaveDecimalPoint_data();
+    void jsonSecondsHaveDecimalPoint();
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
 
@@ -73,11 +82,9 @@ TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compu
     SystemFacts facts;
     facts.PhysicalCore = 2;
     // A fixture tree's cores are all usable; its CPU numbers must exist here only where pinned.
-    const std::vector<int> coreCpus =
-        machineRoot == QStringLiteral("/")
-            ? UsableCoreCpus()
-            : PhysicalCoreCpus(
-                  QDir(machineRoot).filePath(QStringLiteral("sys/devices/system/cpu")));
+    const std::vector<int> coreCpus = machineRoot == QStringLiteral("/")
+                                          ? UsableCoreCpus()
+                                          : PhysicalCoreCpus(CpuDirectory(machineRoot));
     CliRun cli(*parsed.options, {out, err, false}, facts, coreCpus, machineRoot);
     if (compute)
         cli.setCompute(compute);
@@ -301,6 +308,95 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
         reasons << reason[QStringLiteral("reason")].toString();
     reasons.removeAll(QStringLiteral("disturbed_worker"));
     QCOMPARE(reasons, (QStringList{"power_saving_policy", "battery"}));
+}
+
+// The window's rules in nolvak-cli's words: a hyphen, a decimal point whatever the locale.
+void TestCliRun::clockRangeAndThrottlingInEnglish_data()
+{
+    QTest::addColumn<qint64>("throttleEvents");
+    QTest::addColumn<QString>("throttling");
+    QTest::newRow("one event") << qint64(1) << "throttling: 1 event";
+    QTest::newRow("events") << qint64(12) << "throttling: 12 events";
+}
+
+void TestCliRun::clockRangeAndThrottlingInEnglish()
+{
+    QFETCH(qint64, throttleEvents);
+    QFETCH(QString, throttling);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    RunConditions conditions;
+    conditions.LowestClockKhz = 3200000;
+    conditions.HighestClockKhz = 3612000;
+    conditions.ThrottleEvents = throttleEvents;
+    const QStringList lines = ConditionLines(conditions, {});
+    QLocale::setDefault(before);
+    QVERIFY2(lines.contains(QStringLiteral("clock range: 3.20-3.61 GHz")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(throttling), qPrintable(lines.join(u'\n')));
+}
+
+void TestCliRun::powerSavingPolicyUnknownWithoutCpufreq_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QJsonValue>("expected");
+    QTest::newRow("powersave governor") << "conditions-intel-laptop" << QJsonValue(true);
+    QTest::newRow("performance governor") << "conditions-amd-desktop" << QJsonValue(false);
+    QTest::newRow("no cpufreq, as in a virtual machine")
+        << "conditions-vm" << QJsonValue(QJsonValue::Null);
+}
+
+void TestCliRun::powerSavingPolicyUnknownWithoutCpufreq()
+{
+    QFETCH(QString, tree);
+    QFETCH(QJsonValue, expected);
+    const Outcome json = run(QStringLiteral("-w 1 -d 1000 --json"), {}, {}, TestDataPath(tree));
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
+    QCOMPARE(document[QStringLiteral("conditions")][QStringLiteral("power_saving_policy")],
+             expected);
+}
+
+void TestCliRun::jsonSecondsHaveDecimalPoint_data()
+{
+    QTest::addColumn<double>("elapsedMs");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("zero") << 0.0 << "0.0";
+    QTest::newRow("whole seconds") << 2000.0 << "2.0";
+    QTest::newRow("fraction") << 37.0 << "0.037";
+}
+
+// Every seconds value of the document, of the worker, its run and the summary, keeps its decimal
+// point, and reads back as the number it was.
+void TestCliRun::jsonSecondsHaveDecimalPoint()
+{
+    QFETCH(double, elapsedMs);
+    QFETCH(QString, written);
+    WorkerResult result;
+    result.worker = 1;
+    result.outcome = WorkerResult::Outcome::Finished;
+    result.elapsedMs = elapsedMs;
+    const std::vector<RoundResult> rounds{{1, {result}}};
+    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, 0, 0);
+
+    static const QRegularExpression secondsLine(QStringLiteral(R"re("(\w*seconds)": ([^,\n]*))re"));
+    QStringList keys;
+    for (const QRegularExpressionMatch &match : secondsLine.globalMatch(QString::fromUtf8(json))) {
+        keys << match.captured(1);
+        QCOMPARE(match.captured(2), written);
+    }
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"fastest_seconds", "mean_seconds", "mean_seconds", "seconds",
+                                "slowest_seconds"}));
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonValue run = document[QStringLiteral("runs")][0];
+    QCOMPARE(run[QStringLiteral("results")][0][QStringLiteral("seconds")].toDouble(-1),
+             elapsedMs / 1000);
+    QCOMPARE(run[QStringLiteral("mean_seconds")].toDouble(-1), elapsedMs / 1000);
+    QCOMPARE(document[QStringLiteral("summary")][QStringLiteral("slowest_seconds")].toDouble(-1),
+             elapsedMs / 1000);
 }
 
 void TestCliRun::otherCountsCheckAgreement_data()
