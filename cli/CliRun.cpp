@@ -4,6 +4,7 @@
 #include "cli/ErrorLine.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonReport.h"
+#include "cli/OptionValues.h"
 #include "cli/ProgressLine.h"
 #include "cli/StabilitySummary.h"
 #include "cli/TextReport.h"
@@ -31,6 +32,7 @@ int CliRun::exec()
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
                 m_options.digitCount,
                 static_cast<int>(placement.cpus.size()),
+                PriorityName(PriorityInForce(m_options.priority)),
                 m_options.priorityName,
                 m_options.pin};
     const bool text = !m_options.json;

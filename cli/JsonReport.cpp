@@ -118,6 +118,7 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
         {QStringLiteral("digits"), header.digitCount},
         {QStringLiteral("workers"), header.workers},
         {QStringLiteral("priority"), header.priority},
+        {QStringLiteral("priority_requested"), header.requestedPriority},
         {QStringLiteral("pinned"), header.pinned},
         {QStringLiteral("runs"), runs},
         {QStringLiteral("summary"), SummaryObject(summary)},

@@ -58,11 +58,24 @@ std::optional<WorkerRequest> ParseWorkerRequest(const QString &text)
     return WorkerRequest{WorkerRequest::Kind::Exact, *count};
 }
 
+namespace {
+
+const QStringList PriorityNames{QStringLiteral("low"), QStringLiteral("normal"),
+                                QStringLiteral("high")};
+
+} // namespace
+
 std::optional<ThreadPriority> ParsePriority(const QString &text)
 {
-    const QStringList names{QStringLiteral("low"), QStringLiteral("normal"),
-                            QStringLiteral("high")};
-    return PriorityOfEntry(static_cast<int>(names.indexOf(text)));
+    return PriorityOfEntry(static_cast<int>(PriorityNames.indexOf(text)));
+}
+
+QString PriorityName(ThreadPriority level)
+{
+    for (int entry = 0; entry < PriorityNames.size(); ++entry)
+        if (PriorityOfEntry(entry) == level)
+            return PriorityNames[entry];
+    return PriorityNames.front();
 }
 
 std::optional<std::chrono::seconds> ParseDuration(const QString &text)

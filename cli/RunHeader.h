@@ -13,6 +13,7 @@ struct RunHeader
     QString kernel;
     std::int32_t digitCount = 0;
     int workers = 0;
-    QString priority;
+    QString priority;          // the level the workers get
+    QString requestedPriority; // the one asked for, which this user may not be allowed
     bool pinned = false;
 };

@@ -77,7 +77,10 @@ QStringList HeaderLines(const RunHeader &header)
         QStringLiteral("kernel: ") + header.kernel,
         QStringLiteral("digits: %1").arg(header.digitCount),
         QStringLiteral("workers: %1").arg(header.workers),
-        QStringLiteral("priority: ") + header.priority,
+        QStringLiteral("priority: ") + header.priority +
+            (header.priority == header.requestedPriority
+                 ? QString()
+                 : QStringLiteral(" (%1 not allowed for this user)").arg(header.requestedPriority)),
         QStringLiteral("pinned: ") + (header.pinned ? QStringLiteral("yes") : QStringLiteral("no")),
     };
 }

@@ -8,6 +8,8 @@
 #include "runs/ResultCheck.h"
 #include "tests/TestFiles.h"
 
+#include "tests/ThreadNice.h"
+
 #include <QtTest>
 
 #include <atomic>
@@ -35,6 +37,7 @@ private slots:
     void jsonSecondsHaveDecimalPoint();
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
+    void priorityReportedIsTheOneInForce();
 
 private:
     struct Outcome
@@ -433,6 +436,27 @@ void TestCliRun::otherCountsCheckAgreement()
     QCOMPARE(outcome.out.count(QStringLiteral(", unchecked")), unchecked);
     QCOMPARE(outcome.out.count(QStringLiteral(", wrong (expected ")), wrong);
     QCOMPARE(outcome.out.count(QStringLiteral(", disagreeing")), disagreeing);
+}
+
+// -p high by a user who may not raise a thread above normal runs at normal: the report says so
+// rather than name the level asked for. Whether this user may is asked of the kernel here directly.
+void TestCliRun::priorityReportedIsTheOneInForce()
+{
+    const bool mayRaise = MayRaiseThreadTo(NiceValueOf(ThreadPriority::tpHigher));
+    const QString inForce = mayRaise ? QStringLiteral("high") : QStringLiteral("normal");
+    const Outcome text = run(QStringLiteral("-d 50 -p high"));
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.split(u'\n').contains(
+                 mayRaise ? QStringLiteral("priority: high")
+                          : QStringLiteral("priority: normal (high not allowed for this user)")),
+             qPrintable(text.out));
+    const Outcome json = run(QStringLiteral("-d 50 -p high --json"));
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(document[QStringLiteral("priority")].toString(), inForce);
+    QCOMPARE(document[QStringLiteral("priority_requested")].toString(), QStringLiteral("high"));
+    // Lowering is always allowed.
+    const Outcome low = run(QStringLiteral("-d 50 -p low"));
+    QVERIFY(low.out.split(u'\n').contains(QStringLiteral("priority: low")));
 }
 
 QTEST_GUILESS_MAIN(TestCliRun)
