@@ -523,8 +523,8 @@ QString TMainPI::statusPanelText(int panel) const
 
 std::optional<RunSummary> TMainPI::runSummary() const
 {
-    return SummarizeRun(ComboBox1->currentIndex(), WorkerDone(), fromSlots(&WorkerSlot::hasFailed),
-                        WorkerElapsedMs());
+    return SummarizeRun(WorkersOfEntry(ComboBox1->currentIndex()), WorkerDone(),
+                        fromSlots(&WorkerSlot::hasFailed), WorkerElapsedMs());
 }
 
 std::array<bool, 4> TMainPI::WorkerDone() const

@@ -2,17 +2,15 @@
 
 #include "runs/MeanSeconds.h"
 #include "runs/RunNumberFormat.h"
-#include "runs/RunParameters.h"
 
 #include <algorithm>
 #include <vector>
 
-std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bool, 4> &done,
+std::optional<RunSummary> SummarizeRun(int workers, const std::array<bool, 4> &done,
                                        const std::array<bool, 4> &failed,
                                        const std::array<double, 4> &elapsedMs)
 {
-    const int workers = WorkersOfEntry(workerCountIndex);
-    if (workers == 0)
+    if (workers <= 0 || workers > static_cast<int>(done.size()))
         return std::nullopt;
 
     RunSummary summary;

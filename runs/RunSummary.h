@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-// What a completion notice makes of the run so far, for the worker count chosen in the window.
+// What a completion notice makes of the run so far, for the run's worker count.
 struct RunSummary
 {
     bool allStartedDone = false; // the window goes back to idle
@@ -15,7 +15,7 @@ struct RunSummary
     std::optional<QString> text;
 };
 
-// workerCountIndex: 0 = one worker, 1 = two, 2 = four; anything else has no summary.
-std::optional<RunSummary> SummarizeRun(int workerCountIndex, const std::array<bool, 4> &done,
+// workers: the first 1, 2 or 4 slots run; with none there is no summary.
+std::optional<RunSummary> SummarizeRun(int workers, const std::array<bool, 4> &done,
                                        const std::array<bool, 4> &failed,
                                        const std::array<double, 4> &elapsedMs);

@@ -106,61 +106,61 @@ void TestRunTexts::resultLabel()
 
 void TestRunTexts::summary_data()
 {
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("workers");
     QTest::addColumn<QList<bool>>("done");
     QTest::addColumn<QList<bool>>("failed");
     QTest::addColumn<QList<double>>("elapsed");
     QTest::addColumn<bool>("idle");
     QTest::addColumn<QString>("text"); // null for no mean
     const QList<bool> none{false, false, false, false};
-    QTest::newRow("one worker") << 0 << QList<bool>{true, false, false, false} << none
+    QTest::newRow("one worker") << 1 << QList<bool>{true, false, false, false} << none
                                 << QList<double>{1531, 0, 0, 0} << true
                                 << "Gewichteter Wert: 1,531 sek.";
     // While workers compute, the mean of those that have ended, and how many they are.
     QTest::newRow("two, first done, second never ran")
-        << 1 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 0, 0, 0}
+        << 2 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 0, 0, 0}
         << false << "Gewichteter Mittelwert: 1,4 sek. (1 von 2 fertig)";
     QTest::newRow("two, first done, second still showing its previous run")
-        << 1 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 500, 0, 0}
+        << 2 << QList<bool>{true, false, false, false} << none << QList<double>{1400, 500, 0, 0}
         << false << "Gewichteter Mittelwert: 1,4 sek. (1 von 2 fertig)";
     QTest::newRow("two, both done")
-        << 1 << QList<bool>{true, true, false, false} << none << QList<double>{1400, 1600, 0, 0}
+        << 2 << QList<bool>{true, true, false, false} << none << QList<double>{1400, 1600, 0, 0}
         << true << "Gewichteter Mittelwert: 1,5 sek.";
     QTest::newRow("four, three done")
-        << 2 << QList<bool>{true, true, false, true} << none
+        << 4 << QList<bool>{true, true, false, true} << none
         << QList<double>{1000, 2000, 3000, 5000} << false
         << "Gewichteter Mittelwert: 2,66666666666667 sek. (3 von 4 fertig)";
     QTest::newRow("four, all done, unused slots ignored by one worker")
-        << 2 << QList<bool>{true, true, true, true} << none << QList<double>{1000, 1000, 1000, 1000}
+        << 4 << QList<bool>{true, true, true, true} << none << QList<double>{1000, 1000, 1000, 1000}
         << true << "Gewichteter Mittelwert: 1 sek.";
     QTest::newRow("four, one failed: the mean of the other three")
-        << 2 << QList<bool>{true, true, true, true} << QList<bool>{false, true, false, false}
+        << 4 << QList<bool>{true, true, true, true} << QList<bool>{false, true, false, false}
         << QList<double>{1000, 9000, 2000, 3000} << true << "Gewichteter Mittelwert: 2 sek.";
     QTest::newRow("four, one failed, one computing")
-        << 2 << QList<bool>{true, true, true, false} << QList<bool>{false, true, false, false}
+        << 4 << QList<bool>{true, true, true, false} << QList<bool>{false, true, false, false}
         << QList<double>{1000, 9000, 2000, 0} << false
         << "Gewichteter Mittelwert: 1,5 sek. (3 von 4 fertig)";
     QTest::newRow("two, first failed, second still computing: no mean yet")
-        << 1 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
+        << 2 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
         << QList<double>{0, 1600, 0, 0} << false << QString();
     QTest::newRow("two, both failed: no mean")
-        << 1 << QList<bool>{true, true, false, false} << QList<bool>{true, true, false, false}
+        << 2 << QList<bool>{true, true, false, false} << QList<bool>{true, true, false, false}
         << QList<double>{1400, 1600, 0, 0} << true << QString();
     QTest::newRow("one worker failed, an unused slot not: no mean")
-        << 0 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
+        << 1 << QList<bool>{true, false, false, false} << QList<bool>{true, false, false, false}
         << QList<double>{1531, 1000, 0, 0} << true << QString();
 }
 
 void TestRunTexts::summary()
 {
-    QFETCH(int, index);
+    QFETCH(int, workers);
     QFETCH(QList<bool>, done);
     QFETCH(QList<bool>, failed);
     QFETCH(QList<double>, elapsed);
     QFETCH(bool, idle);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const auto summary = SummarizeRun(index, {done[0], done[1], done[2], done[3]},
+    const auto summary = SummarizeRun(workers, {done[0], done[1], done[2], done[3]},
                                       {failed[0], failed[1], failed[2], failed[3]},
                                       {elapsed[0], elapsed[1], elapsed[2], elapsed[3]});
     QLocale::setDefault(QLocale::c());
@@ -168,7 +168,7 @@ void TestRunTexts::summary()
     QCOMPARE(summary->allStartedDone, idle);
     QCOMPARE(summary->text.has_value(), !text.isNull());
     QCOMPARE(summary->text.value_or(QString()), text);
-    QVERIFY(!SummarizeRun(-1, {true, true, true, true}, {}, {1, 1, 1, 1}));
+    QVERIFY(!SummarizeRun(0, {true, true, true, true}, {}, {1, 1, 1, 1}));
 }
 
 void TestRunTexts::progressText_data()

@@ -159,7 +159,7 @@ void TestSoak::runsBackToBack()
             }
             QCOMPARE(
                 shown.summary,
-                SummarizeRun(2, window.WorkerDone(), {}, window.WorkerElapsedMs())->text.value());
+                SummarizeRun(4, window.WorkerDone(), {}, window.WorkerElapsedMs())->text.value());
             QVERIFY2((shown.done == std::array{true, true, true, true}), qPrintable(at));
         }
         QTest::qWait(2);
