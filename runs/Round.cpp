@@ -48,13 +48,13 @@ void Round::waitForEndingWorkers()
 
 void Round::startWorker(std::size_t index, std::int32_t digitCount)
 {
-    WorkerSlot &slot = *m_slots.at(index);
-    if (slot.isInRunBody())
-        return; // its run goes on; the start does nothing
+    // A slot whose run goes on starts nothing; one whose cancelled worker is ending waits for it,
+    // and that worker's notice comes in meanwhile.
+    if (!m_slots.at(index)->start(digitCount))
+        return;
     m_digitCount = digitCount;
     m_results[index] = {};
-    slot.start(digitCount);
-    m_underWay[index] = slot.isInRunBody();
+    m_underWay[index] = true;
 }
 
 void Round::start(std::int32_t digitCount)

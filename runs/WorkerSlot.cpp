@@ -78,13 +78,13 @@ WorkerSlot::~WorkerSlot()
     }
 }
 
-void WorkerSlot::start(std::int32_t digitCount)
+bool WorkerSlot::start(std::int32_t digitCount)
 {
     if (hasCurrentWorkerInRunBody())
-        return;
+        return false;
     waitForEnd();
     if (m_retired)
-        return;
+        return false;
     const std::uint64_t run = ++m_currentRun;
     m_workerRun = run;
     m_engine.StopFlag = false;
@@ -98,6 +98,7 @@ void WorkerSlot::start(std::int32_t digitCount)
         runBody(run, digitCount, cpu, compute);
     }));
     m_thread->start();
+    return true;
 }
 
 void WorkerSlot::waitForEndingWorker()

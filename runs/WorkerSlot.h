@@ -39,8 +39,9 @@ public:
 
     // Starts a worker that computes digitCount decimals. Does nothing while the current run's
     // worker is still in its run body, or once the slot is retired (also when that happens during
-    // the wait). Otherwise first waits as waitForEndingWorker() does.
-    void start(std::int32_t digitCount);
+    // the wait). Otherwise first waits as waitForEndingWorker() does. Returns whether it started a
+    // worker.
+    bool start(std::int32_t digitCount);
 
     // Handles UI events until a worker that start() would wait for has ended: one that is ending
     // or whose run was cancelled (a cancelled engine stops within one pass). The effects of other
