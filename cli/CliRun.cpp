@@ -11,6 +11,8 @@
 #include "cli/WorkerPlacement.h"
 #include "runs/ProgressText.h"
 
+#include <QSysInfo>
+
 #include <memory>
 
 CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
@@ -34,7 +36,8 @@ int CliRun::exec()
                 static_cast<int>(placement.cpus.size()),
                 PriorityName(PriorityInForce(m_options.priority)),
                 m_options.priorityName,
-                m_options.pin};
+                m_options.pin,
+                QSysInfo::machineHostName()};
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
         writeLines(HeaderLines(m_header));
@@ -65,6 +68,9 @@ int CliRun::exec()
     m_progress = nullptr;
     progress.reset();
 
+    // In whole seconds, as the report writes it.
+    const QDateTime finished =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const StabilitySummary summary = Summarize(m_rounds);
     const int status = ExitStatus::Of(summary, m_signal);
     if (text) {
@@ -79,7 +85,7 @@ int CliRun::exec()
             closing << MeanTimeLine(*summary.meanSeconds);
         writeLines(closing);
     } else if (!m_outputFailed) {
-        writeOut(JsonReport(m_header, m_rounds, summary, conditions, m_signal, status));
+        writeOut(JsonReport(m_header, m_rounds, summary, conditions, finished, m_signal, status));
     }
     if (m_outputFailed) {
         writeError(OutputFailedLine(m_streams.out));

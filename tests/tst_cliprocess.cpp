@@ -108,6 +108,7 @@ void TestCliProcess::optionTable()
 
 void TestCliProcess::jsonFieldByField()
 {
+    const qint64 started = QDateTime::currentSecsSinceEpoch();
     QProcess process;
     Start(process, {QStringLiteral("--json"), QStringLiteral("-d"), QStringLiteral("8K"),
                     QStringLiteral("-w"), QStringLiteral("2")});
@@ -120,6 +121,13 @@ void TestCliProcess::jsonFieldByField()
     const QJsonObject root = document.object();
     QCOMPARE(root[QStringLiteral("program")].toString(), QStringLiteral("nolvak-cli"));
     QCOMPARE(root[QStringLiteral("version")].toString(), QStringLiteral("1.01"));
+    QCOMPARE(root[QStringLiteral("schema_version")].toInt(), 2);
+    QCOMPARE(root[QStringLiteral("host")].toString(), QSysInfo::machineHostName());
+    const QString timestamp = root[QStringLiteral("timestamp")].toString();
+    const QDateTime ended = QDateTime::fromString(timestamp, Qt::ISODate);
+    QVERIFY2(timestamp.endsWith(u'Z') && ended.timeSpec() == Qt::UTC, qPrintable(timestamp));
+    QVERIFY2(ended.toSecsSinceEpoch() >= started && ended <= QDateTime::currentDateTimeUtc(),
+             qPrintable(timestamp));
     const QJsonObject system = root[QStringLiteral("system")].toObject();
     QVERIFY(system[QStringLiteral("os")].isString());
     QVERIFY(system[QStringLiteral("processor")].isString());
