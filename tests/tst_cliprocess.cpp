@@ -8,6 +8,7 @@ class TestCliProcess : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void optionTable_data();
     void optionTable();
     void jsonFieldByField();
@@ -16,6 +17,9 @@ private slots:
     void pipedOutputHasNoControlCharacters();
     void unwritableOutputEndsWithStatusOne_data();
     void unwritableOutputEndsWithStatusOne();
+
+private:
+    QTemporaryDir m_dataHome;
 };
 
 namespace {
@@ -46,6 +50,13 @@ void Finish(QProcess &process, int timeoutMs = 120'000)
 }
 
 } // namespace
+
+// Every run stores its results: in a folder of the test's own, not in the user's database.
+void TestCliProcess::initTestCase()
+{
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
 
 void TestCliProcess::optionTable_data()
 {
