@@ -103,6 +103,12 @@ template <typename T> std::optional<T> Optional(const QVariant &value)
     return value.value<T>();
 }
 
+// Qt binds a null QString as SQL's NULL; a text the round lacks is an empty one.
+QVariant SqlText(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 QString IsoUtc(const QDateTime &time)
 {
     return time.toUTC().toString(Qt::ISODate);
@@ -214,8 +220,11 @@ QString ResultsDatabase::open()
     bool damage = false;
     QString failure = OpenIntact(database, damage);
     if (damage) {
+        // Moved while still open: closing a write-ahead database removes its journal by name,
+        // which is then no longer there.
+        const QString moveFailure = moveDamagedFileAside();
         database.close();
-        if (const QString moveFailure = moveDamagedFileAside(); !moveFailure.isEmpty())
+        if (!moveFailure.isEmpty())
             return moveFailure;
         failure = OpenIntact(database, damage);
     }
@@ -252,7 +261,7 @@ QString ResultsDatabase::moveDamagedFileAside()
     if (!file.rename(moved))
         return QStringLiteral("%1 is damaged and cannot be moved aside: %2")
             .arg(m_fileName, LowerFirst(file.errorString()));
-    // Its journal belongs with it, as whatever SQLite would make of it.
+    // The write-ahead journal and its index hold part of the file's content.
     for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
         if (QFile::exists(m_fileName + suffix))
             QFile::rename(m_fileName + suffix, moved + suffix);
@@ -268,26 +277,24 @@ QString ResultsDatabase::store(const StoredRound &round)
     if (!isOpen())
         return m_problem;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    const auto failed = [&] {
-        return QStringLiteral("cannot write %1: %2").arg(m_fileName, Reason(query.lastError()));
+    const auto failed = [this](const QString &reason) {
+        return QStringLiteral("cannot write %1: %2").arg(m_fileName, reason);
     };
     if (!Begin(query))
-        return failed();
+        return failed(Reason(query.lastError()));
     query.prepare(QStringLiteral(
         "INSERT INTO rounds (finished, host, version, os, processor, kernel_release, "
         "engine_kernel, digits, workers, priority, pinned, failed, mean_seconds, conditions, "
         "not_comparable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant &value :
-         {QVariant(IsoUtc(round.finished)), QVariant(round.host), QVariant(round.version),
-          QVariant(round.os), QVariant(round.processor), QVariant(round.kernelRelease),
-          QVariant(round.engineKernel), QVariant(round.digits), QVariant(round.workers),
-          QVariant(round.priority), QVariant(round.pinned), QVariant(round.failed),
-          ValueOrNull(round.meanSeconds), QVariant(round.conditions),
-          QVariant(round.notComparable)})
+         {SqlText(IsoUtc(round.finished)), SqlText(round.host), SqlText(round.version),
+          SqlText(round.os), SqlText(round.processor), SqlText(round.kernelRelease),
+          SqlText(round.engineKernel), QVariant(round.digits), QVariant(round.workers),
+          SqlText(round.priority), QVariant(round.pinned), QVariant(round.failed),
+          ValueOrNull(round.meanSeconds), SqlText(round.conditions), SqlText(round.notComparable)})
         query.addBindValue(value);
     if (!query.exec())
-        return QStringLiteral("cannot write %1: %2")
-            .arg(m_fileName, Finish(query, Reason(query.lastError())));
+        return failed(Finish(query, Reason(query.lastError())));
     const QVariant roundId = query.lastInsertId();
     query.prepare(QStringLiteral(
         "INSERT INTO results (round_id, run, worker, seconds, crc32, verdict, cpu, cpu_share, "
@@ -302,11 +309,10 @@ QString ResultsDatabase::store(const StoredRound &round)
               ValueOrNull(result.failure)})
             query.addBindValue(value);
         if (!query.exec())
-            return QStringLiteral("cannot write %1: %2")
-                .arg(m_fileName, Finish(query, Reason(query.lastError())));
+            return failed(Finish(query, Reason(query.lastError())));
     }
     if (const QString failure = Finish(query, {}); !failure.isEmpty())
-        return QStringLiteral("cannot write %1: %2").arg(m_fileName, failure);
+        return failed(failure);
     return {};
 }
 
