@@ -48,7 +48,7 @@ CliRun RunCli(const QString &workers)
     QProcess process;
     process.start(QStringLiteral(NOLVAK_CLI_EXECUTABLE),
                   {QStringLiteral("-d"), QString::number(Digits), QStringLiteral("-w"), workers,
-                   QStringLiteral("--json")});
+                   QStringLiteral("--json"), QStringLiteral("--no-history")});
     if (!process.waitForFinished(600'000) || process.exitCode() != 0)
         qFatal("nolvak-cli failed: %s", process.readAllStandardError().constData());
     const QJsonObject document = QJsonDocument::fromJson(process.readAllStandardOutput()).object();

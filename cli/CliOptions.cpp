@@ -101,8 +101,11 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("Write one JSON document instead of the text."));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
                                    QStringLiteral("Write only the final line, the mean time."));
+    const QCommandLineOption noHistory(
+        QStringLiteral("no-history"),
+        QStringLiteral("Keep this run out of the results database of finished runs."));
     parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
-                       keepGoing, json, quiet});
+                       keepGoing, json, quiet, noHistory});
 
     if (!parser.parse(arguments))
         return {std::nullopt, UsageError(AsProblem(parser.errorText())), 1};
@@ -177,6 +180,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     options.keepGoing = parser.isSet(keepGoing);
     options.json = parser.isSet(json);
     options.quiet = parser.isSet(quiet);
+    options.noHistory = parser.isSet(noHistory);
     if (options.json && options.quiet)
         return {std::nullopt, UsageError(QStringLiteral("--json and --quiet exclude each other")),
                 1};

@@ -38,6 +38,7 @@ struct CliOptions
     bool keepGoing = false;
     bool json = false;
     bool quiet = false;
+    bool noHistory = false; // keeps the run out of the results database
 
     bool isStabilityRun() const { return repeat || duration; }
 };

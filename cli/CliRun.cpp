@@ -3,6 +3,7 @@
 #include "cli/ConditionsReport.h"
 #include "cli/ErrorLine.h"
 #include "cli/ExitStatus.h"
+#include "cli/HistoryRound.h"
 #include "cli/JsonReport.h"
 #include "cli/OptionValues.h"
 #include "cli/ProgressLine.h"
@@ -10,6 +11,9 @@
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
 #include "runs/ProgressText.h"
+#include "runs/ResultsDatabase.h"
+
+#include <QSysInfo>
 
 #include <memory>
 
@@ -34,7 +38,8 @@ int CliRun::exec()
                 static_cast<int>(placement.cpus.size()),
                 PriorityName(PriorityInForce(m_options.priority)),
                 m_options.priorityName,
-                m_options.pin};
+                m_options.pin,
+                QSysInfo::machineHostName()};
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
         writeLines(HeaderLines(m_header));
@@ -65,6 +70,9 @@ int CliRun::exec()
     m_progress = nullptr;
     progress.reset();
 
+    // The report's time and the stored round's, in whole seconds as both write it.
+    const QDateTime finished =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const StabilitySummary summary = Summarize(m_rounds);
     const int status = ExitStatus::Of(summary, m_signal);
     if (text) {
@@ -79,8 +87,10 @@ int CliRun::exec()
             closing << MeanTimeLine(*summary.meanSeconds);
         writeLines(closing);
     } else if (!m_outputFailed) {
-        writeOut(JsonReport(m_header, m_rounds, summary, conditions, m_signal, status));
+        writeOut(JsonReport(m_header, m_rounds, summary, conditions, finished, m_signal, status));
     }
+    if (!m_options.noHistory)
+        keepInHistory(conditions, finished);
     if (m_outputFailed) {
         writeError(OutputFailedLine(m_streams.out));
         return ExitStatus::UsageOrOutput;
@@ -116,6 +126,18 @@ bool CliRun::reportRound(const RoundResult &round)
             if (const QString line = DisturbedLine(result, roundNumber); !line.isEmpty())
                 lines << line;
     return writeLines(lines);
+}
+
+void CliRun::keepInHistory(const RunConditions &conditions, const QDateTime &finished)
+{
+    const std::optional<StoredRound> round = HistoryRound(m_header, m_rounds, conditions, finished);
+    if (!round)
+        return;
+    ResultsDatabase database;
+    if (!database.notice().isEmpty())
+        writeError(ErrorLine(database.notice()));
+    if (const QString problem = database.store(*round); !problem.isEmpty())
+        writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
 }
 
 bool CliRun::writeLines(const QStringList &lines)

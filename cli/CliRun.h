@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/RunHeader.h"
 
+#include <QDateTime>
 #include <QIODevice>
 
 #include <vector>
@@ -38,6 +39,9 @@ public:
 
 private:
     bool reportRound(const RoundResult &round);
+    // Stores the runs that ended whole in the user's results database; a failure is a line on
+    // standard error and changes neither the report nor the exit status.
+    void keepInHistory(const RunConditions &conditions, const QDateTime &finished);
     // Text to standard output, a line feed after each line; false once a write has failed.
     bool writeLines(const QStringList &lines);
     bool writeOut(const QByteArray &bytes);

@@ -98,8 +98,8 @@ QByteArray WithSecondsDecimalPoint(const QByteArray &json)
 } // namespace
 
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
-                      const StabilitySummary &summary, const RunConditions &conditions, int signal,
-                      int exitStatus)
+                      const StabilitySummary &summary, const RunConditions &conditions,
+                      const QDateTime &finished, int signal, int exitStatus)
 {
     QJsonArray runs;
     for (const RoundResult &round : rounds) {
@@ -113,6 +113,9 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
     const QJsonObject document{
         {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
         {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+        {QStringLiteral("schema_version"), JsonSchemaVersion},
+        {QStringLiteral("timestamp"), finished.toUTC().toString(Qt::ISODate)},
+        {QStringLiteral("host"), header.host},
         {QStringLiteral("system"), SystemObject(header.facts)},
         {QStringLiteral("kernel"), header.kernel},
         {QStringLiteral("digits"), header.digitCount},

@@ -6,11 +6,16 @@
 #include "runs/WorkerResult.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <vector>
 
-// nolvak-cli's JSON document, whole (schema in docs/nolvak-cli-json.md). signal is the one that
-// interrupted the run, 0 for none.
+// The "schema_version" of the document, raised with every change that a reader may need to know
+// of; docs/nolvak-cli-json.md tells what each added.
+constexpr int JsonSchemaVersion = 2;
+
+// nolvak-cli's JSON document, whole (schema in docs/nolvak-cli-json.md). finished is when the run
+// ended; signal the one that interrupted it, 0 for none.
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
-                      const StabilitySummary &summary, const RunConditions &conditions, int signal,
-                      int exitStatus);
+                      const StabilitySummary &summary, const RunConditions &conditions,
+                      const QDateTime &finished, int signal, int exitStatus);

@@ -16,4 +16,5 @@ struct RunHeader
     QString priority;          // the level the workers get
     QString requestedPriority; // the one asked for, which this user may not be allowed
     bool pinned = false;
+    QString host; // the machine's host name
 };

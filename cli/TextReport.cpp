@@ -64,14 +64,23 @@ QString SignalName(int signal)
     }
 }
 
+QString OsText(const SystemFacts &facts)
+{
+    return WithoutControls(
+        QStringLiteral("%1, build %2").arg(CleanFact(facts.ProductName)).arg(facts.VersionBuild));
+}
+
+QString ProcessorText(const SystemFacts &facts)
+{
+    return WithoutControls(CleanFact(facts.Name));
+}
+
 QStringList HeaderLines(const RunHeader &header)
 {
     const SystemFacts &facts = header.facts;
     return {
-        WithoutControls(QStringLiteral("os: %1, build %2")
-                            .arg(CleanFact(facts.ProductName))
-                            .arg(facts.VersionBuild)),
-        WithoutControls(QStringLiteral("processor: ") + CleanFact(facts.Name)),
+        QStringLiteral("os: ") + OsText(facts),
+        QStringLiteral("processor: ") + ProcessorText(facts),
         QStringLiteral("clock: %1 MHz").arg(facts.NormFreq),
         QStringLiteral("physical cores: %1").arg(facts.PhysicalCore),
         QStringLiteral("kernel: ") + header.kernel,

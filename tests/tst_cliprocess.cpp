@@ -8,6 +8,7 @@ class TestCliProcess : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void optionTable_data();
     void optionTable();
     void jsonFieldByField();
@@ -16,6 +17,9 @@ private slots:
     void pipedOutputHasNoControlCharacters();
     void unwritableOutputEndsWithStatusOne_data();
     void unwritableOutputEndsWithStatusOne();
+
+private:
+    QTemporaryDir m_dataHome;
 };
 
 namespace {
@@ -46,6 +50,13 @@ void Finish(QProcess &process, int timeoutMs = 120'000)
 }
 
 } // namespace
+
+// Every run stores its results: in a folder of the test's own, not in the user's database.
+void TestCliProcess::initTestCase()
+{
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
 
 void TestCliProcess::optionTable_data()
 {
@@ -108,6 +119,7 @@ void TestCliProcess::optionTable()
 
 void TestCliProcess::jsonFieldByField()
 {
+    const qint64 started = QDateTime::currentSecsSinceEpoch();
     QProcess process;
     Start(process, {QStringLiteral("--json"), QStringLiteral("-d"), QStringLiteral("8K"),
                     QStringLiteral("-w"), QStringLiteral("2")});
@@ -120,6 +132,13 @@ void TestCliProcess::jsonFieldByField()
     const QJsonObject root = document.object();
     QCOMPARE(root[QStringLiteral("program")].toString(), QStringLiteral("nolvak-cli"));
     QCOMPARE(root[QStringLiteral("version")].toString(), QStringLiteral("1.01"));
+    QCOMPARE(root[QStringLiteral("schema_version")].toInt(), 2);
+    QCOMPARE(root[QStringLiteral("host")].toString(), QSysInfo::machineHostName());
+    const QString timestamp = root[QStringLiteral("timestamp")].toString();
+    const QDateTime ended = QDateTime::fromString(timestamp, Qt::ISODate);
+    QVERIFY2(timestamp.endsWith(u'Z') && ended.timeSpec() == Qt::UTC, qPrintable(timestamp));
+    QVERIFY2(ended.toSecsSinceEpoch() >= started && ended <= QDateTime::currentDateTimeUtc(),
+             qPrintable(timestamp));
     const QJsonObject system = root[QStringLiteral("system")].toObject();
     QVERIFY(system[QStringLiteral("os")].isString());
     QVERIFY(system[QStringLiteral("processor")].isString());

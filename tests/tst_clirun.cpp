@@ -22,6 +22,7 @@ class TestCliRun : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void corruptedDigitIsWrongAndNamesCpu();
     void stabilityRunStopsAtFirstWrongResult();
     void keepGoingCountsWrongResultsPerCpu();
@@ -50,6 +51,7 @@ private:
     Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
                 const std::function<void(CliRun &)> &during = {},
                 const QString &machineRoot = QStringLiteral("/"));
+    QTemporaryDir m_dataHome;
 };
 
 namespace {
@@ -69,6 +71,13 @@ void CorruptDigit(std::string &digits)
 }
 
 } // namespace
+
+// Every run stores its results: in a folder of the test's own, not in the user's database.
+void TestCliRun::initTestCase()
+{
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
 
 TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compute &compute,
                                     const std::function<void(CliRun &)> &during,
@@ -379,7 +388,7 @@ void TestCliRun::jsonSecondsHaveDecimalPoint()
     result.outcome = WorkerResult::Outcome::Finished;
     result.elapsedMs = elapsedMs;
     const std::vector<RoundResult> rounds{{1, {result}}};
-    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, 0, 0);
+    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, 0, 0);
 
     static const QRegularExpression secondsLine(QStringLiteral(R"re("(\w*seconds)": ([^,\n]*))re"));
     QStringList keys;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "runs/StoredRound.h"
+
+#include <QString>
+
+#include <vector>
+
+// The user's finished benchmarks, kept in one SQLite file that nolvak-cli adds to and the window
+// reads back. Several programs may write it at once: each waits up to 10 s for another's write,
+// and a round goes in whole or not at all. Nothing here throws; every failure comes back as one
+// English sentence in the form of nolvak-cli's error lines, lower case without a full stop.
+class ResultsDatabase
+{
+public:
+    // The version of the tables below, kept in the file. A file of a later version is left
+    // untouched.
+    static constexpr int SchemaVersion = 1;
+
+    // $XDG_DATA_HOME/nolvak/results.sqlite, else ~/.local/share/nolvak/results.sqlite.
+    static QString userFileName();
+
+    // Opens fileName, creating it and its folder where missing. A damaged file is moved aside,
+    // never deleted, and a new database started in its place.
+    explicit ResultsDatabase(QString fileName = userFileName());
+    ~ResultsDatabase();
+    ResultsDatabase(const ResultsDatabase &) = delete;
+    ResultsDatabase &operator=(const ResultsDatabase &) = delete;
+
+    bool isOpen() const { return m_problem.isEmpty(); }
+    // Why it is not open; empty when it is.
+    const QString &problem() const { return m_problem; }
+    // What the user must know although it opened: where a damaged file went; empty otherwise.
+    const QString &notice() const { return m_notice; }
+
+    // Adds round and its results in one transaction; returns why it could not, empty when stored.
+    QString store(const StoredRound &round);
+    // The latest count rounds, newest first; problem gets why they could not be read.
+    std::vector<StoredRound> newestRounds(int count, QString &problem) const;
+
+private:
+    QString open();
+    QString moveDamagedFileAside();
+
+    QString m_fileName;
+    QString m_connection;
+    QString m_problem;
+    QString m_notice;
+};

@@ -1,0 +1,332 @@
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "cli/WorkerPlacement.h"
+#include "runs/ResultsDatabase.h"
+#include "tests/TestFiles.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+// The results database, alone and as nolvak-cli writes it: in-process and as the program itself.
+class TestResultsDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void storedRoundsReadBackNewestFirst();
+    void twoProgramsWritingAtOnce();
+    void damagedFileMovedAside_data();
+    void damagedFileMovedAside();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
+    void noHistoryLeavesNoFile();
+    void interruptedRunNotStored_data();
+    void interruptedRunNotStored();
+
+private:
+    QString fileName() const
+    {
+        return m_dataHome->filePath(QStringLiteral("nolvak/results.sqlite"));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dataHome; // each test function's own
+};
+
+namespace {
+
+template <typename T> QString Text(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value).toString() : QStringLiteral("null");
+}
+
+QProcessEnvironment Headless()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
+void StartCli(QProcess &process, const QStringList &arguments)
+{
+    process.setProcessEnvironment(Headless());
+    process.start(QStringLiteral(NOLVAK_CLI_EXECUTABLE), arguments);
+    QVERIFY(process.waitForStarted());
+}
+
+void FinishCli(QProcess &process)
+{
+    QVERIFY2(process.waitForFinished(120'000), "nolvak-cli did not end");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+std::vector<StoredRound> ReadAll(const QString &fileName)
+{
+    ResultsDatabase database(fileName);
+    QString problem;
+    std::vector<StoredRound> rounds = database.newestRounds(100, problem);
+    if (!problem.isEmpty())
+        qWarning("%s", qPrintable(problem));
+    return rounds;
+}
+
+StoredRound SampleRound()
+{
+    StoredRound round;
+    round.finished = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
+    round.host = QStringLiteral("bench-01");
+    round.version = QStringLiteral("1.01");
+    round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
+    round.processor = QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor");
+    round.kernelRelease = QStringLiteral("6.1.0-44-amd64");
+    round.engineKernel = QStringLiteral("avx2");
+    round.digits = 8192;
+    round.workers = 2;
+    round.priority = QStringLiteral("high");
+    round.pinned = true;
+    round.failed = true;
+    round.meanSeconds = 0.0375;
+    round.conditions = QStringLiteral(R"({"governors":["performance"],"power":"mains"})");
+    round.notComparable = QStringLiteral(R"([{"reason":"disturbed_worker","worker":1}])");
+    StoredResult finished;
+    finished.run = 1;
+    finished.worker = 1;
+    finished.seconds = 0.0375;
+    finished.crc = 2'940'059'114u; // above the largest signed 32-bit number
+    finished.verdict = QStringLiteral("correct");
+    finished.cpu = 5;
+    finished.cpuShare = 0.62;
+    finished.disturbed = true;
+    StoredResult failed;
+    failed.run = 1;
+    failed.worker = 2;
+    failed.failure = QStringLiteral("out of memory");
+    round.results = {finished, failed};
+    return round;
+}
+
+} // namespace
+
+// QCOMPARE's account of two rounds that differ.
+char *toString(const StoredRound &round)
+{
+    QStringList fields{round.finished.toString(Qt::ISODateWithMs),
+                       round.host,
+                       round.version,
+                       round.os,
+                       round.processor,
+                       round.kernelRelease,
+                       round.engineKernel,
+                       QString::number(round.digits),
+                       QString::number(round.workers),
+                       round.priority,
+                       QString::number(round.pinned),
+                       QString::number(round.failed),
+                       Text(round.meanSeconds),
+                       round.conditions,
+                       round.notComparable};
+    for (const StoredResult &result : round.results)
+        fields << QStringLiteral("[%1 %2 %3 %4 %5 %6 %7 %8 %9]")
+                      .arg(result.run)
+                      .arg(result.worker)
+                      .arg(Text(result.seconds), Text(result.crc), Text(result.verdict),
+                           Text(result.cpu), Text(result.cpuShare), Text(result.disturbed),
+                           Text(result.failure));
+    return QTest::toString(fields.join(u'|'));
+}
+
+void TestResultsDatabase::init()
+{
+    // QStandardPaths reads it at every call: each function starts without a database.
+    m_dataHome = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dataHome->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome->path()));
+    QCOMPARE(ResultsDatabase::userFileName(), fileName());
+}
+
+void TestResultsDatabase::storedRoundsReadBackNewestFirst()
+{
+    const StoredRound older = SampleRound();
+    StoredRound newer = SampleRound();
+    newer.finished = older.finished.addSecs(1);
+    newer.failed = false;
+    newer.meanSeconds.reset();
+    newer.results.resize(1);
+    {
+        ResultsDatabase database;
+        QVERIFY2(database.isOpen(), qPrintable(database.problem()));
+        QCOMPARE(database.notice(), QString());
+        QCOMPARE(database.store(newer), QString());
+        QCOMPARE(database.store(older), QString());
+    }
+    const std::vector<StoredRound> rounds = ReadAll(fileName());
+    QCOMPARE(rounds.size(), std::size_t(2));
+    QCOMPARE(rounds[0], newer);
+    QCOMPARE(rounds[1], older);
+}
+
+void TestResultsDatabase::twoProgramsWritingAtOnce()
+{
+    QProcess first;
+    QProcess second;
+    const QStringList arguments{QStringLiteral("-d"), QStringLiteral("50"), QStringLiteral("-r"),
+                                QStringLiteral("30")};
+    StartCli(first, arguments);
+    StartCli(second, arguments);
+    for (QProcess *process : {&first, &second}) {
+        FinishCli(*process);
+        QCOMPARE(process->readAllStandardError(), QByteArray());
+        QCOMPARE(process->exitCode(), 0);
+    }
+    const std::vector<StoredRound> rounds = ReadAll(fileName());
+    QCOMPARE(rounds.size(), std::size_t(2));
+    for (const StoredRound &round : rounds) {
+        QCOMPARE(round.digits, 50);
+        QCOMPARE(round.results.size(), std::size_t(30 * round.workers));
+        QCOMPARE(round.results.back().run, 30);
+        QCOMPARE(round.results.back().worker, round.workers);
+    }
+}
+
+void TestResultsDatabase::damagedFileMovedAside_data()
+{
+    QTest::addColumn<bool>("fromDatabase"); // else garbage from the first byte
+    QTest::newRow("not a database") << false;
+    QTest::newRow("pages after the first overwritten") << true;
+}
+
+void TestResultsDatabase::damagedFileMovedAside()
+{
+    QFETCH(bool, fromDatabase);
+    if (fromDatabase)
+        QCOMPARE(ResultsDatabase().store(SampleRound()), QString());
+    QByteArray damaged = ReadFile(fileName());
+    const qsizetype kept = fromDatabase ? 4096 : 0; // the first page names the tables
+    damaged.resize(std::max<qsizetype>(damaged.size(), 8192));
+    for (qsizetype k = kept; k < damaged.size(); ++k)
+        damaged[k] = static_cast<char>(k * 7);
+    const QByteArray journal("a journal of no use");
+    QVERIFY(WriteFile(fileName(), damaged));
+    QVERIFY(WriteFile(fileName() + QStringLiteral("-wal"), journal));
+
+    ResultsDatabase database;
+    QVERIFY2(database.isOpen(), qPrintable(database.problem()));
+    // SQLite's shared-memory index of the journal may have gone along as well.
+    const QDir folder = QFileInfo(fileName()).dir();
+    const QStringList moved =
+        folder.entryList({QStringLiteral("results.sqlite.corrupt-*")}, QDir::Files, QDir::Name);
+    static const QRegularExpression name(
+        QStringLiteral(R"(^results\.sqlite\.corrupt-20[0-9]{6}T[0-9]{6}$)"));
+    QVERIFY2(name.match(moved.value(0)).hasMatch(), qPrintable(moved.join(u' ')));
+    QCOMPARE(ReadFile(folder.filePath(moved[0])), damaged);
+    QCOMPARE(ReadFile(folder.filePath(moved[0] + QStringLiteral("-wal"))), journal);
+    QVERIFY2(database.notice().contains(folder.filePath(moved[0])), qPrintable(database.notice()));
+
+    QCOMPARE(database.store(SampleRound()), QString());
+    QString problem;
+    QCOMPARE(database.newestRounds(10, problem).size(), std::size_t(1));
+    QCOMPARE(problem, QString());
+}
+
+void TestResultsDatabase::readOnlyFolder_data()
+{
+    QTest::addColumn<QString>("readOnly"); // under the data folder; empty for itself
+    QTest::newRow("data folder") << QString();
+    QTest::newRow("nolvak folder") << QStringLiteral("nolvak");
+}
+
+void TestResultsDatabase::readOnlyFolder()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes in any folder");
+    QFETCH(QString, readOnly);
+    const QString folder = m_dataHome->filePath(readOnly);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+
+    QProcess process;
+    StartCli(process, {QStringLiteral("-d"), QStringLiteral("50"), QStringLiteral("-w"),
+                       QStringLiteral("1")});
+    FinishCli(process);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().contains("\nmean time: "));
+    QVERIFY2(err.startsWith(QStringLiteral("nolvak-cli: results not stored: ")) &&
+                 err.contains(QDir::cleanPath(folder)) && err.count(u'\n') == 1 &&
+                 err.endsWith(u'\n'),
+             qPrintable(err));
+    QVERIFY(!QFileInfo::exists(fileName()));
+}
+
+void TestResultsDatabase::noHistoryLeavesNoFile()
+{
+    QProcess process;
+    StartCli(process, {QStringLiteral("-d"), QStringLiteral("50"), QStringLiteral("-w"),
+                       QStringLiteral("1"), QStringLiteral("--no-history")});
+    FinishCli(process);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(QDir(m_dataHome->path()).isEmpty());
+}
+
+void TestResultsDatabase::interruptedRunNotStored_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("finishedRuns"); // before the run that the signal cuts short
+    QTest::newRow("one run") << QStringLiteral("-w 1") << 0;
+    QTest::newRow("stability run") << QStringLiteral("-w 1 -r 5") << 2;
+}
+
+void TestResultsDatabase::interruptedRunNotStored()
+{
+    QFETCH(QString, line);
+    QFETCH(int, finishedRuns);
+    const ParsedCommandLine parsed = ParseCommandLine(QStringList{QStringLiteral("nolvak-cli")} +
+                                                      line.split(u' ', Qt::SkipEmptyParts));
+    QVERIFY(parsed.options);
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    SystemFacts facts;
+    CliRun cli(*parsed.options, {out, err, false}, facts, UsableCoreCpus());
+    // The runs before the last compute; the last holds until a stop reaches its engine, and the
+    // interrupt comes once it has begun, so that every run before it has been handed over.
+    std::atomic<int> begun{0};
+    cli.setCompute([&](PiEngine &engine, std::int32_t n, std::string &digits) {
+        if (begun++ < finishedRuns) {
+            engine.ComputePi(n, digits);
+            return;
+        }
+        while (!engine.StopFlag)
+            QThread::msleep(5);
+        engine.ComputePi(n, digits);
+    });
+    QTimer interrupter;
+    QObject::connect(&interrupter, &QTimer::timeout, [&] {
+        if (begun > finishedRuns)
+            cli.interrupt(SIGINT);
+    });
+    interrupter.start(20);
+    QCOMPARE(cli.exec(), 130);
+    QCOMPARE(err.data(), QByteArray());
+    if (finishedRuns == 0) {
+        QVERIFY(!QFileInfo::exists(fileName()));
+        return;
+    }
+    const std::vector<StoredRound> rounds = ReadAll(fileName());
+    QCOMPARE(rounds.size(), std::size_t(1));
+    QCOMPARE(rounds[0].results.size(), std::size_t(finishedRuns));
+    for (int run = 1; run <= finishedRuns; ++run) {
+        QCOMPARE(rounds[0].results[run - 1].run, run);
+        QCOMPARE(rounds[0].results[run - 1].verdict, QStringLiteral("correct"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestResultsDatabase)
+#include "tst_resultsdatabase.moc"
