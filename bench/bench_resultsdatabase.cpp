@@ -1,0 +1,101 @@
+#include "runs/ResultsDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int StoredRounds = 10'000;
+
+// A two-worker 8K round as nolvak-cli stores it.
+StoredRound SampleRound(int number)
+{
+    StoredRound round;
+    round.finished = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(number);
+    round.host = QStringLiteral("bench");
+    round.version = QStringLiteral("1.01");
+    round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
+    round.processor = QStringLiteral("AMD Ryzen 7 5800X 8-Core Processor");
+    round.kernelRelease = QStringLiteral("6.1.0-28-amd64");
+    round.engineKernel = QStringLiteral("avx2");
+    round.digits = 8192;
+    round.workers = 2;
+    round.priority = QStringLiteral("normal");
+    round.meanSeconds = 0.03 + number % 7 * 0.001;
+    round.conditions = QStringLiteral(R"({"governors":["performance"],"logical_cpus":16})");
+    round.notComparable = QStringLiteral("[]");
+    for (int worker = 1; worker <= 2; ++worker)
+        round.results.push_back({1, worker, 0.03, 2940059114u, QStringLiteral("correct"), worker,
+                                 0.99, false, std::nullopt});
+    return round;
+}
+
+// One database of StoredRounds rounds for every benchmark of this run: the history of a machine
+// benchmarked often.
+class FilledDatabase
+{
+public:
+    FilledDatabase()
+        : m_fileName(QDir(m_folder.path()).filePath(QStringLiteral("results.sqlite"))),
+          m_database(m_fileName)
+    {
+        for (int number = 0; number < StoredRounds; ++number)
+            m_database.store(SampleRound(number));
+    }
+    const QString &fileName() const { return m_fileName; }
+    ResultsDatabase &database() { return m_database; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_fileName;
+    ResultsDatabase m_database;
+};
+
+FilledDatabase &Filled()
+{
+    static FilledDatabase filled;
+    return filled;
+}
+
+// What the end of a run costs the thread that stores it.
+void BM_StoreRound(benchmark::State &state)
+{
+    ResultsDatabase &database = Filled().database();
+    int number = StoredRounds;
+    for (auto _ : state) {
+        const QString problem = database.store(SampleRound(number++));
+        if (!problem.isEmpty())
+            state.SkipWithError(qPrintable(problem));
+    }
+}
+
+// Opening the history: the file opened and checked, every stored round read.
+void BM_OpenAndReadHistory(benchmark::State &state)
+{
+    const QString &fileName = Filled().fileName();
+    for (auto _ : state) {
+        ResultsDatabase database(fileName);
+        QString problem;
+        const std::vector<StoredRound> rounds = database.newestRounds(StoredRounds, problem);
+        if (!problem.isEmpty())
+            state.SkipWithError(qPrintable(problem));
+        benchmark::DoNotOptimize(rounds.size());
+    }
+}
+
+BENCHMARK(BM_StoreRound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_OpenAndReadHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
