@@ -1,4 +1,5 @@
 #include "env/SignalToEventLoop.h"
+#include "runs/SanitizerBuild.h"
 
 #include <QtTest>
 
@@ -101,6 +102,11 @@ void TestSignalToEventLoop::repeatedSignal()
     QFETCH(int, second);
     QFETCH(int, exitStatus);
     QFETCH(int, endingSignal);
+#ifdef NOLVAK_THREAD_SANITIZER
+    // ThreadSanitizer defers a signal to a point of its own, which the forked child of this
+    // multi-threaded test does not reach before it exits; the other builds run these cases.
+    QSKIP("signal handlers in a forked child do not run under ThreadSanitizer");
+#endif
     const SignalToEventLoop handler({SIGTERM, SIGINT, SIGHUP}, repeat);
     const pid_t child = fork();
     QVERIFY(child != -1);
