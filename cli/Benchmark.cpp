@@ -11,7 +11,7 @@ Benchmark::Benchmark(const BenchmarkPlan &plan)
     for (std::size_t k = 0; k < m_round.slotCount(); ++k)
         m_round.slot(k).setPriority(m_plan.priority);
     m_round.place(static_cast<int>(m_round.slotCount()), m_plan.allowedCpus, m_plan.workerCpus);
-    QObject::connect(&m_round, &Round::workerEnded, [this] { workerEnded(); });
+    QObject::connect(&m_round, &Round::roundEnded, [this] { roundEnded(); });
 }
 
 void Benchmark::setCompute(const WorkerSlot::Compute &compute)
@@ -62,10 +62,8 @@ void Benchmark::startRound()
     m_round.start(m_plan.digitCount);
 }
 
-void Benchmark::workerEnded()
+void Benchmark::roundEnded()
 {
-    if (!m_round.allEnded())
-        return;
     const RoundResult round{m_roundNumber, m_round.results()};
     m_anotherRound = m_onRound(round) && wantsAnotherRound(round);
     m_roundOver = true;

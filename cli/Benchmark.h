@@ -57,7 +57,7 @@ public:
 
 private:
     void startRound();
-    void workerEnded();
+    void roundEnded();
     bool wantsAnotherRound(const RoundResult &round) const;
 
     BenchmarkPlan m_plan;

@@ -59,8 +59,14 @@ void Round::startWorker(std::size_t index, std::int32_t digitCount)
 
 void Round::start(std::int32_t digitCount)
 {
+    // A slot's start may wait for its previous worker, handling events: a short run started
+    // before it can end meanwhile.
+    m_starting = true;
     for (int k = 0; k < m_workers; ++k)
         startWorker(static_cast<std::size_t>(k), digitCount);
+    m_starting = false;
+    if (m_workers > 0 && allEnded())
+        endRound();
 }
 
 void Round::cancel()
@@ -156,9 +162,19 @@ void Round::workerTerminated(std::size_t index)
     case WorkerRun::End::Cancelled:
         break;
     }
-    if (static_cast<int>(index) < m_workers && allEnded() && !KnownCrc32(m_digitCount))
+    const bool roundOver = !m_starting && static_cast<int>(index) < m_workers && allEnded();
+    if (roundOver && !KnownCrc32(m_digitCount))
         judgeAgreement();
     emit workerEnded(index);
+    if (roundOver)
+        emit roundEnded();
+}
+
+void Round::endRound()
+{
+    if (!KnownCrc32(m_digitCount))
+        judgeAgreement();
+    emit roundEnded();
 }
 
 // Without a known result, the round's finished workers check one another.

@@ -73,9 +73,12 @@ signals:
     // The worker of placed slot index ended its run, however; its result and every verdict this
     // end allows are set.
     void workerEnded(std::size_t index);
+    // Every worker that start() started has ended, each result judged; once per start().
+    void roundEnded();
 
 private:
     void workerTerminated(std::size_t index);
+    void endRound();
     void judgeAgreement();
     void sampleConditions();
 
@@ -85,6 +88,9 @@ private:
     QString m_machineRoot;
     int m_workers = 0;
     std::int32_t m_digitCount = 0;
+    // start() is starting the workers: a run that ends meanwhile does not end the round, since
+    // the workers after it have not begun.
+    bool m_starting = false;
     RunConditionsRecorder m_conditions;
     QTimer m_sampler;
 };
