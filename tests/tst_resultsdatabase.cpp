@@ -19,6 +19,7 @@ class TestResultsDatabase : public QObject
 private slots:
     void init();
     void storedRoundsReadBackNewestFirst();
+    void comparableRoundsOfTheSameKind();
     void twoProgramsWritingAtOnce();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
@@ -169,6 +170,33 @@ void TestResultsDatabase::storedRoundsReadBackNewestFirst()
     QCOMPARE(rounds.size(), std::size_t(2));
     QCOMPARE(rounds[0], newer);
     QCOMPARE(rounds[1], older);
+}
+
+void TestResultsDatabase::comparableRoundsOfTheSameKind()
+{
+    StoredRound older = SampleRound();
+    older.failed = false;
+    older.notComparable = QStringLiteral("[]");
+    StoredRound newer = older;
+    newer.finished = older.finished.addSecs(60);
+    std::vector<StoredRound> others(7, newer);
+    others[0].host = QStringLiteral("bench-02");
+    others[1].digits = 4096;
+    others[2].workers = 4;
+    others[3].engineKernel = QStringLiteral("portable");
+    others[4].priority = QStringLiteral("normal");
+    others[5].failed = true;
+    others[6].notComparable = SampleRound().notComparable;
+    ResultsDatabase database;
+    for (const StoredRound &round : others)
+        QCOMPARE(database.store(round), QString());
+    QCOMPARE(database.store(newer), QString());
+    QCOMPARE(database.store(older), QString());
+
+    QString problem;
+    QCOMPARE(database.comparableRoundsLike(older, 10, problem), (std::vector{newer, older}));
+    QCOMPARE(problem, QString());
+    QCOMPARE(database.comparableRoundsLike(older, 1, problem), std::vector{newer});
 }
 
 void TestResultsDatabase::twoProgramsWritingAtOnce()
