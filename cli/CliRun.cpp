@@ -1,5 +1,6 @@
 #include "cli/CliRun.h"
 
+#include "cli/ComparisonReport.h"
 #include "cli/ConditionsReport.h"
 #include "cli/ErrorLine.h"
 #include "cli/ExitStatus.h"
@@ -13,9 +14,17 @@
 #include "runs/ProgressText.h"
 #include "runs/ResultsDatabase.h"
 
+#include <QFileInfo>
 #include <QSysInfo>
 
 #include <memory>
+
+namespace {
+
+// More than the baseline takes: a round with a wrong result is only told apart after reading.
+constexpr int EarlierRoundsRead = 50;
+
+} // namespace
 
 CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
                const std::vector<int> &coreCpus, QString machineRoot)
@@ -75,6 +84,10 @@ int CliRun::exec()
         QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const StabilitySummary summary = Summarize(m_rounds);
     const int status = ExitStatus::Of(summary, m_signal);
+    const std::optional<StoredRound> round = HistoryRound(m_header, m_rounds, conditions, finished);
+    const std::unique_ptr<ResultsDatabase> database = round ? openHistory() : nullptr;
+    const std::optional<RoundComparison> comparison =
+        database ? compareWithHistory(*database, *round) : std::nullopt;
     if (text) {
         QStringList closing;
         if (!m_options.quiet)
@@ -83,14 +96,18 @@ int CliRun::exec()
             closing << SummaryLines(summary);
         if (m_signal != 0 && !m_options.quiet)
             closing << InterruptedLine(m_signal);
+        if (comparison && !m_options.quiet)
+            closing << ComparisonLine(*comparison);
         if (summary.meanSeconds)
             closing << MeanTimeLine(*summary.meanSeconds);
         writeLines(closing);
     } else if (!m_outputFailed) {
-        writeOut(JsonReport(m_header, m_rounds, summary, conditions, finished, m_signal, status));
+        writeOut(JsonReport(m_header, m_rounds, summary, conditions, comparison, finished, m_signal,
+                            status));
     }
-    if (!m_options.noHistory)
-        keepInHistory(conditions, finished);
+    if (database && !m_options.noHistory)
+        if (const QString problem = database->store(*round); !problem.isEmpty())
+            writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
     if (m_outputFailed) {
         writeError(OutputFailedLine(m_streams.out));
         return ExitStatus::UsageOrOutput;
@@ -128,16 +145,31 @@ bool CliRun::reportRound(const RoundResult &round)
     return writeLines(lines);
 }
 
-void CliRun::keepInHistory(const RunConditions &conditions, const QDateTime &finished)
+std::unique_ptr<ResultsDatabase> CliRun::openHistory()
 {
-    const std::optional<StoredRound> round = HistoryRound(m_header, m_rounds, conditions, finished);
-    if (!round)
-        return;
-    ResultsDatabase database;
-    if (!database.notice().isEmpty())
-        writeError(ErrorLine(database.notice()));
-    if (const QString problem = database.store(*round); !problem.isEmpty())
-        writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
+    const QString fileName = ResultsDatabase::userFileName();
+    if (m_options.noHistory && !QFileInfo::exists(fileName))
+        return nullptr;
+    auto database = std::make_unique<ResultsDatabase>(
+        fileName, m_options.noHistory ? ResultsDatabase::Access::ReadOnly
+                                      : ResultsDatabase::Access::ReadWrite);
+    if (!database->notice().isEmpty())
+        writeError(ErrorLine(database->notice()));
+    return database;
+}
+
+std::optional<RoundComparison> CliRun::compareWithHistory(const ResultsDatabase &database,
+                                                          const StoredRound &round)
+{
+    QString problem;
+    const std::vector<StoredRound> earlier =
+        database.comparableRoundsLike(round, EarlierRoundsRead, problem);
+    if (problem.isEmpty())
+        return CompareRound(round, earlier);
+    // A database that did not open is the store's to report, unless nothing is stored.
+    if (database.isOpen() || m_options.noHistory)
+        writeError(ErrorLine(QStringLiteral("results not compared: ") + problem));
+    return std::nullopt;
 }
 
 bool CliRun::writeLines(const QStringList &lines)

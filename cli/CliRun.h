@@ -3,10 +3,14 @@
 #include "cli/Benchmark.h"
 #include "cli/CliOptions.h"
 #include "cli/RunHeader.h"
+#include "runs/ResultsDatabase.h"
+#include "runs/RoundComparison.h"
 
 #include <QDateTime>
 #include <QIODevice>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 // Where nolvak-cli writes: the results to out, messages to err; progress goes to err only when
@@ -39,9 +43,13 @@ public:
 
 private:
     bool reportRound(const RoundResult &round);
-    // Stores the runs that ended whole in the user's results database; a failure is a line on
-    // standard error and changes neither the report nor the exit status.
-    void keepInHistory(const RunConditions &conditions, const QDateTime &finished);
+    // The user's results database, to compare the round with and to store it in; none where
+    // nothing is stored and there is no file to read. Its failures are lines on standard error
+    // and change neither the report nor the exit status.
+    std::unique_ptr<ResultsDatabase> openHistory();
+    // The round against the earlier ones in database; none where they cannot be read.
+    std::optional<RoundComparison> compareWithHistory(const ResultsDatabase &database,
+                                                      const StoredRound &round);
     // Text to standard output, a line feed after each line; false once a write has failed.
     bool writeLines(const QStringList &lines);
     bool writeOut(const QByteArray &bytes);

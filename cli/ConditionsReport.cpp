@@ -2,6 +2,7 @@
 
 #include "cli/JsonNull.h"
 #include "runs/ConditionWords.h"
+#include "runs/NotComparableCode.h"
 #include "runs/RunComparability.h"
 #include "runs/RunConditionsText.h"
 #include "runs/RunNumberFormat.h"
@@ -29,7 +30,9 @@ QString PowerName(PowerSource power)
     return {};
 }
 
-QString ReasonText(const NotComparable &reason)
+} // namespace
+
+QString NotComparableWords(const NotComparable &reason)
 {
     switch (reason.reason) {
     case NotComparable::Reason::PowerSavingPolicy:
@@ -45,25 +48,6 @@ QString ReasonText(const NotComparable &reason)
     }
     return QStringLiteral("load before start above half the logical cpus");
 }
-
-QString ReasonCode(NotComparable::Reason reason)
-{
-    switch (reason) {
-    case NotComparable::Reason::PowerSavingPolicy:
-        return QStringLiteral("power_saving_policy");
-    case NotComparable::Reason::Battery:
-        return QStringLiteral("battery");
-    case NotComparable::Reason::Throttled:
-        return QStringLiteral("throttled");
-    case NotComparable::Reason::DisturbedWorker:
-        return QStringLiteral("disturbed_worker");
-    case NotComparable::Reason::LoadTooHigh:
-        break;
-    }
-    return QStringLiteral("load_too_high");
-}
-
-} // namespace
 
 QStringList ConditionLines(const RunConditions &conditions,
                            const std::vector<int> &disturbedWorkers)
@@ -87,7 +71,7 @@ QStringList ConditionLines(const RunConditions &conditions,
         QStringLiteral("worker cpus: ") + (workerCpus.isEmpty() ? Unknown : workerCpus),
     };
     for (const NotComparable &reason : NotComparableReasons(conditions, disturbedWorkers))
-        lines << QStringLiteral("not comparable: ") + ReasonText(reason);
+        lines << QStringLiteral("not comparable: ") + NotComparableWords(reason);
     return lines;
 }
 
@@ -121,7 +105,7 @@ QJsonArray NotComparableArray(const RunConditions &conditions,
     QJsonArray reasons;
     for (const NotComparable &reason : NotComparableReasons(conditions, disturbedWorkers))
         reasons.append(QJsonObject{
-            {QStringLiteral("reason"), ReasonCode(reason.reason)},
+            {QStringLiteral("reason"), NotComparableCode(reason.reason)},
             {QStringLiteral("worker"), reason.reason == NotComparable::Reason::DisturbedWorker
                                            ? QJsonValue(reason.worker)
                                            : QJsonValue(QJsonValue::Null)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "env/RunConditions.h"
+#include "runs/RunComparability.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,6 +16,9 @@
 // "unknown" where the machine has no such source, then one line "not comparable: …" per reason.
 QStringList ConditionLines(const RunConditions &conditions,
                            const std::vector<int> &disturbedWorkers);
+
+// One reason, as the "not comparable: …" line words it: "the governor saves power".
+QString NotComparableWords(const NotComparable &reason);
 
 // The JSON document's "conditions" object and "not_comparable" array.
 QJsonObject ConditionsObject(const RunConditions &conditions);

@@ -1,5 +1,6 @@
 #include "cli/JsonReport.h"
 
+#include "cli/ComparisonReport.h"
 #include "cli/ConditionsReport.h"
 #include "cli/JsonNull.h"
 #include "cli/TextReport.h"
@@ -99,7 +100,8 @@ QByteArray WithSecondsDecimalPoint(const QByteArray &json)
 
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
                       const StabilitySummary &summary, const RunConditions &conditions,
-                      const QDateTime &finished, int signal, int exitStatus)
+                      const std::optional<RoundComparison> &comparison, const QDateTime &finished,
+                      int signal, int exitStatus)
 {
     QJsonArray runs;
     for (const RoundResult &round : rounds) {
@@ -128,6 +130,7 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
         {QStringLiteral("conditions"), ConditionsObject(conditions)},
         {QStringLiteral("not_comparable"),
          NotComparableArray(conditions, summary.disturbedWorkers)},
+        {QStringLiteral("comparison"), ComparisonObject(comparison)},
         {QStringLiteral("interrupted"),
          signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("exit_status"), exitStatus},

@@ -182,7 +182,8 @@ QString ResultsDatabase::userFileName()
            QStringLiteral("/nolvak/results.sqlite");
 }
 
-ResultsDatabase::ResultsDatabase(QString fileName) : m_fileName(std::move(fileName))
+ResultsDatabase::ResultsDatabase(QString fileName, Access access)
+    : m_fileName(std::move(fileName)), m_access(access)
 {
     static std::atomic<int> instances{0};
     m_connection = QStringLiteral("nolvak-results-%1").arg(instances++);
@@ -202,24 +203,30 @@ QString ResultsDatabase::open()
     if (!QSqlDatabase::isDriverAvailable(Driver))
         return QStringLiteral("the SQLite driver of Qt is not installed (Debian package "
                               "libqt6sql6-sqlite)");
+    const bool readOnly = m_access == Access::ReadOnly;
+    if (readOnly && !QFileInfo::exists(m_fileName))
+        return QStringLiteral("%1 does not exist").arg(m_fileName);
     const QString folder = QFileInfo(m_fileName).absolutePath();
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (!readOnly)
+        std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error)
         return QStringLiteral("cannot create the folder %1: %2")
             .arg(folder, LowerFirst(QString::fromLocal8Bit(error.message())));
     // SQLite writes its journal beside the file; its own message for either would only say
     // "unable to open database file".
-    if (!QFileInfo(folder).isWritable())
+    if (!readOnly && !QFileInfo(folder).isWritable())
         return QStringLiteral("cannot write in the folder %1").arg(folder);
-    if (const QFileInfo file(m_fileName); file.exists() && !file.isWritable())
+    if (const QFileInfo file(m_fileName); !readOnly && file.exists() && !file.isWritable())
         return QStringLiteral("cannot write %1").arg(m_fileName);
 
     QSqlDatabase database = QSqlDatabase::addDatabase(Driver, m_connection);
     database.setDatabaseName(m_fileName);
+    if (readOnly)
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     bool damage = false;
     QString failure = OpenIntact(database, damage);
-    if (damage) {
+    if (damage && !readOnly) {
         // Moved while still open: closing a write-ahead database removes its journal by name,
         // which is then no longer there.
         const QString moveFailure = moveDamagedFileAside();
@@ -241,6 +248,8 @@ QString ResultsDatabase::open()
             .arg(m_fileName)
             .arg(version)
             .arg(SchemaVersion);
+    if (readOnly)
+        return {};
     // Write-ahead: readers never wait for a writer.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
         !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
@@ -318,6 +327,24 @@ QString ResultsDatabase::store(const StoredRound &round)
 
 std::vector<StoredRound> ResultsDatabase::newestRounds(int count, QString &problem) const
 {
+    return readRounds(QStringLiteral("1"), {}, count, problem);
+}
+
+std::vector<StoredRound> ResultsDatabase::comparableRoundsLike(const StoredRound &round, int count,
+                                                               QString &problem) const
+{
+    return readRounds(
+        QStringLiteral("host = ? AND digits = ? AND workers = ? AND engine_kernel = ? "
+                       "AND priority = ? AND failed = 0 AND not_comparable = '[]'"),
+        {SqlText(round.host), round.digits, round.workers, SqlText(round.engineKernel),
+         SqlText(round.priority)},
+        count, problem);
+}
+
+std::vector<StoredRound> ResultsDatabase::readRounds(const QString &condition,
+                                                     const QVariantList &values, int count,
+                                                     QString &problem) const
+{
     problem.clear();
     if (!isOpen()) {
         problem = m_problem;
@@ -328,10 +355,14 @@ std::vector<StoredRound> ResultsDatabase::newestRounds(int count, QString &probl
         problem = QStringLiteral("cannot read %1: %2").arg(m_fileName, Reason(query.lastError()));
         return std::vector<StoredRound>();
     };
-    query.prepare(QStringLiteral(
-        "SELECT id, finished, host, version, os, processor, kernel_release, engine_kernel, digits, "
-        "workers, priority, pinned, failed, mean_seconds, conditions, not_comparable FROM rounds "
-        "ORDER BY finished DESC, id DESC LIMIT ?"));
+    query.prepare(QStringLiteral("SELECT id, finished, host, version, os, processor, "
+                                 "kernel_release, engine_kernel, digits, "
+                                 "workers, priority, pinned, failed, mean_seconds, conditions, "
+                                 "not_comparable FROM rounds "
+                                 "WHERE %1 ORDER BY finished DESC, id DESC LIMIT ?")
+                      .arg(condition));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
     query.addBindValue(count);
     if (!query.exec())
         return failed();

@@ -3,6 +3,7 @@
 #include "runs/StoredRound.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <vector>
 
@@ -20,9 +21,15 @@ public:
     // $XDG_DATA_HOME/nolvak/results.sqlite, else ~/.local/share/nolvak/results.sqlite.
     static QString userFileName();
 
-    // Opens fileName, creating it and its folder where missing. A damaged file is moved aside,
-    // never deleted, and a new database started in its place.
-    explicit ResultsDatabase(QString fileName = userFileName());
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly // changes nothing on disk: a missing or damaged file is a problem
+    };
+
+    // Opens fileName. To write, it and its folder are created where missing, and a damaged file
+    // is moved aside, never deleted, and a new database started in its place.
+    explicit ResultsDatabase(QString fileName = userFileName(), Access access = Access::ReadWrite);
     ~ResultsDatabase();
     ResultsDatabase(const ResultsDatabase &) = delete;
     ResultsDatabase &operator=(const ResultsDatabase &) = delete;
@@ -37,12 +44,20 @@ public:
     QString store(const StoredRound &round);
     // The latest count rounds, newest first; problem gets why they could not be read.
     std::vector<StoredRound> newestRounds(int count, QString &problem) const;
+    // The latest count rounds that did not fail and listed nothing as not comparable, of the same
+    // host, digit count, worker count, engine kernel and priority as round; newest first.
+    std::vector<StoredRound> comparableRoundsLike(const StoredRound &round, int count,
+                                                  QString &problem) const;
 
 private:
     QString open();
     QString moveDamagedFileAside();
+    // The rounds that condition (SQL after WHERE, with a ? for each of values) selects.
+    std::vector<StoredRound> readRounds(const QString &condition, const QVariantList &values,
+                                        int count, QString &problem) const;
 
     QString m_fileName;
+    Access m_access;
     QString m_connection;
     QString m_problem;
     QString m_notice;

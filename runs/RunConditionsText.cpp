@@ -26,24 +26,24 @@ QString PowerText(PowerSource power)
     return Unknown;
 }
 
+} // namespace
+
 QString NotComparableText(const NotComparable &reason)
 {
     switch (reason.reason) {
     case NotComparable::Reason::PowerSavingPolicy:
-        return QStringLiteral("der Taktregler spart Strom.");
+        return QStringLiteral("der Taktregler spart Strom");
     case NotComparable::Reason::Battery:
-        return QStringLiteral("Betrieb mit Akku.");
+        return QStringLiteral("Betrieb mit Akku");
     case NotComparable::Reason::Throttled:
-        return QStringLiteral("der Prozessor wurde gedrosselt.");
+        return QStringLiteral("der Prozessor wurde gedrosselt");
     case NotComparable::Reason::DisturbedWorker:
-        return QStringLiteral("die Messung von Prozess %1 wurde gestört.").arg(reason.worker);
+        return QStringLiteral("die Messung von Prozess %1 wurde gestört").arg(reason.worker);
     case NotComparable::Reason::LoadTooHigh:
         break;
     }
-    return QStringLiteral("Last vor dem Start über der Hälfte der logischen CPUs.");
+    return QStringLiteral("Last vor dem Start über der Hälfte der logischen CPUs");
 }
-
-} // namespace
 
 QString WorkerProcessorsText(const std::vector<std::vector<int>> &workerProcessors,
                              const QString &perWorker)
@@ -85,6 +85,6 @@ QStringList RunConditionLines(const RunConditions &conditions, const std::vector
         if (workers[worker].Disturbed())
             disturbed.push_back(static_cast<int>(worker) + 1);
     for (const NotComparable &reason : NotComparableReasons(conditions, disturbed))
-        lines << QStringLiteral("Nicht vergleichbar: ") + NotComparableText(reason);
+        lines << QStringLiteral("Nicht vergleichbar: ") + NotComparableText(reason) + u'.';
     return lines;
 }

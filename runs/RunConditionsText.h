@@ -1,6 +1,7 @@
 #pragma once
 
 #include "env/RunConditions.h"
+#include "runs/RunComparability.h"
 #include "runs/ThreadCpuShare.h"
 
 #include <QLocale>
@@ -18,6 +19,9 @@
 // number from 1, "%2" its processors, "0, 5"), joined by "; "; empty where no worker was seen.
 QString WorkerProcessorsText(const std::vector<std::vector<int>> &workerProcessors,
                              const QString &perWorker);
+
+// One reason, as the "Nicht vergleichbar: …" line words it, without its full stop.
+QString NotComparableText(const NotComparable &reason);
 
 QStringList RunConditionLines(const RunConditions &conditions, const std::vector<CpuShare> &workers,
                               const QLocale &locale = QLocale());

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int SignificantDigits = 15;
+constexpr int ShortDigits = 4;
 
 QLocale WithoutGroupSeparator(const QLocale &locale)
 {
@@ -48,4 +49,18 @@ QString FormatFixedRunNumber(double value, const QLocale &locale)
     if (value == 0.0 || !std::isfinite(value))
         return FormatRunNumber(value, locale);
     return FixedText(value, WithoutGroupSeparator(locale));
+}
+
+QString FormatShortRunNumber(double value, const QLocale &locale)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return FormatRunNumber(value, locale);
+    const int integerDigits = static_cast<int>(std::floor(std::log10(std::abs(value)))) + 1;
+    const double scale = std::pow(10.0, std::max(0, ShortDigits - integerDigits));
+    return FormatFixedRunNumber(std::round(value * scale) / scale, locale);
+}
+
+QString FormatPercent(double value, const QLocale &locale)
+{
+    return WithoutGroupSeparator(locale).toString(value, 'f', 1);
 }

@@ -10,3 +10,10 @@ QString FormatRunNumber(double value, const QLocale &locale = QLocale());
 
 // The same in fixed notation at every magnitude, for text that scripts read: 1e-08 is 0.00000001.
 QString FormatFixedRunNumber(double value, const QLocale &locale = QLocale());
+
+// A time beside others, "12,41": rounded to at most 4 significant digits, but never in the whole
+// seconds, in fixed notation.
+QString FormatShortRunNumber(double value, const QLocale &locale = QLocale());
+
+// A share in percent, "3,1": one decimal, in fixed notation.
+QString FormatPercent(double value, const QLocale &locale = QLocale());

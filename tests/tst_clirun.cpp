@@ -280,6 +280,8 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
     lines.removeIf([](const QString &line) {
         return line.startsWith(QStringLiteral("not comparable: worker "));
     });
+    for (QString &line : lines)
+        line.remove(QStringLiteral("; worker 1 was disturbed"));
     // Pinned to the first fast core.
     QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^worker 1: .*, correct, cpu 0$"))) >=
                  0,
@@ -296,6 +298,7 @@ void TestCliRun::conditionsOfHybridLaptopOnBattery()
                                    "worker cpus: worker 1 on 0",
                                    "not comparable: the governor saves power",
                                    "not comparable: on battery",
+                                   "compared: not comparable: the governor saves power; on battery",
                                }) << lines.constLast());
     QVERIFY(lines.constLast().startsWith(QStringLiteral("mean time: ")));
 
@@ -388,7 +391,7 @@ void TestCliRun::jsonSecondsHaveDecimalPoint()
     result.outcome = WorkerResult::Outcome::Finished;
     result.elapsedMs = elapsedMs;
     const std::vector<RoundResult> rounds{{1, {result}}};
-    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, 0, 0);
+    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, {}, 0, 0);
 
     static const QRegularExpression secondsLine(QStringLiteral(R"re("(\w*seconds)": ([^,\n]*))re"));
     QStringList keys;

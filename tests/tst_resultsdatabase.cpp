@@ -4,6 +4,9 @@
 #include "runs/ResultsDatabase.h"
 #include "tests/TestFiles.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <atomic>
@@ -19,12 +22,14 @@ class TestResultsDatabase : public QObject
 private slots:
     void init();
     void storedRoundsReadBackNewestFirst();
+    void comparableRoundsOfTheSameKind();
     void twoProgramsWritingAtOnce();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
     void readOnlyFolder_data();
     void readOnlyFolder();
     void noHistoryLeavesNoFile();
+    void runsComparedWithEarlierOnes();
     void interruptedRunNotStored_data();
     void interruptedRunNotStored();
 
@@ -171,6 +176,33 @@ void TestResultsDatabase::storedRoundsReadBackNewestFirst()
     QCOMPARE(rounds[1], older);
 }
 
+void TestResultsDatabase::comparableRoundsOfTheSameKind()
+{
+    StoredRound older = SampleRound();
+    older.failed = false;
+    older.notComparable = QStringLiteral("[]");
+    StoredRound newer = older;
+    newer.finished = older.finished.addSecs(60);
+    std::vector<StoredRound> others(7, newer);
+    others[0].host = QStringLiteral("bench-02");
+    others[1].digits = 4096;
+    others[2].workers = 4;
+    others[3].engineKernel = QStringLiteral("portable");
+    others[4].priority = QStringLiteral("normal");
+    others[5].failed = true;
+    others[6].notComparable = SampleRound().notComparable;
+    ResultsDatabase database;
+    for (const StoredRound &round : others)
+        QCOMPARE(database.store(round), QString());
+    QCOMPARE(database.store(newer), QString());
+    QCOMPARE(database.store(older), QString());
+
+    QString problem;
+    QCOMPARE(database.comparableRoundsLike(older, 10, problem), (std::vector{newer, older}));
+    QCOMPARE(problem, QString());
+    QCOMPARE(database.comparableRoundsLike(older, 1, problem), std::vector{newer});
+}
+
 void TestResultsDatabase::twoProgramsWritingAtOnce()
 {
     QProcess first;
@@ -272,6 +304,69 @@ void TestResultsDatabase::noHistoryLeavesNoFile()
     FinishCli(process);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(QDir(m_dataHome->path()).isEmpty());
+}
+
+// The machine's load may make a run not comparable; its report then says why, and the comparison
+// names the same reasons. 8K digits take long enough for a time above 0 s.
+void TestResultsDatabase::runsComparedWithEarlierOnes()
+{
+    int comparableBefore = 0;
+    for (int run = 1; run <= 2; ++run) {
+        QProcess process;
+        StartCli(process, {QStringLiteral("-d"), QStringLiteral("8K"), QStringLiteral("-w"),
+                           QStringLiteral("1")});
+        FinishCli(process);
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+        const QStringList lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 2);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("mean time: ")), qPrintable(lines.last()));
+        const QString compared = lines[lines.size() - 2];
+        const QString notComparable = QStringLiteral("not comparable: ");
+        QStringList reasons;
+        for (const QString &line : lines)
+            if (line.startsWith(notComparable))
+                reasons << line.mid(notComparable.size());
+        if (!reasons.isEmpty()) {
+            QCOMPARE(compared, QStringLiteral("compared: ") + notComparable + reasons.join(u"; "));
+            continue;
+        }
+        if (comparableBefore++ == 0) {
+            QCOMPARE(compared, QStringLiteral("compared: first comparable run"));
+            continue;
+        }
+        static const QRegularExpression againstOne(
+            QStringLiteral(R"(^compared: [0-9]+\.[0-9] % (faster|slower) than the median of the )"
+                           R"(last 1 comparable run \([0-9.]+ s\)$)"));
+        QVERIFY2(againstOne.match(compared).hasMatch(), qPrintable(compared));
+    }
+
+    // Without history the database is read, not written.
+    QProcess process;
+    StartCli(process,
+             {QStringLiteral("-d"), QStringLiteral("8K"), QStringLiteral("-w"), QStringLiteral("1"),
+              QStringLiteral("--json"), QStringLiteral("--no-history")});
+    FinishCli(process);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    const QJsonObject report = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonObject comparison = report.value(QStringLiteral("comparison")).toObject();
+    const QString kind = comparison.value(QStringLiteral("kind")).toString();
+    QStringList codes;
+    for (const QJsonValue &reason : report.value(QStringLiteral("not_comparable")).toArray())
+        codes << reason[QStringLiteral("reason")].toString();
+    if (!codes.isEmpty()) {
+        QCOMPARE(kind, QStringLiteral("not_comparable"));
+        QCOMPARE(comparison.value(QStringLiteral("reasons")).toVariant().toStringList(), codes);
+    } else if (comparableBefore == 0) {
+        QCOMPARE(kind, QStringLiteral("first"));
+    } else {
+        QVERIFY2(kind == QLatin1String("faster") || kind == QLatin1String("slower"),
+                 qPrintable(kind));
+        QCOMPARE(comparison.value(QStringLiteral("baseline_runs")).toInt(), comparableBefore);
+        QVERIFY(comparison.value(QStringLiteral("baseline_seconds")).toDouble() > 0);
+        QVERIFY(comparison.value(QStringLiteral("percent")).isDouble());
+    }
+    QCOMPARE(ReadAll(fileName()).size(), std::size_t(2));
 }
 
 void TestResultsDatabase::interruptedRunNotStored_data()

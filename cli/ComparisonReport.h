@@ -1,0 +1,18 @@
+#pragma once
+
+#include "runs/RoundComparison.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// The comparison with this machine's earlier rounds in nolvak-cli's reports.
+
+// The text line before the mean time: "compared: 3.1 % faster than the median of the last 8
+// comparable runs (12.41 s)", "compared: first comparable run" or "compared: not comparable: …",
+// the reasons in the words of the "not comparable:" lines.
+QString ComparisonLine(const RoundComparison &comparison);
+
+// The JSON document's "comparison" object; null where there was no database to compare with.
+QJsonValue ComparisonObject(const std::optional<RoundComparison> &comparison);
