@@ -1,3 +1,5 @@
+#include "tests/HeadlessEnvironment.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -26,17 +28,8 @@ namespace {
 
 constexpr quint32 Crc8K = 2'940'059'114u;
 
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    return environment;
-}
-
 void Start(QProcess &process, const QStringList &arguments,
-           const QProcessEnvironment &environment = Headless())
+           const QProcessEnvironment &environment = HeadlessEnvironment())
 {
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(NOLVAK_CLI_EXECUTABLE), arguments);
@@ -246,7 +239,7 @@ void TestCliProcess::signalMidRun()
 void TestCliProcess::pipedOutputHasNoControlCharacters()
 {
     // A German locale writes a decimal comma in the window; here the point stays.
-    QProcessEnvironment environment = Headless();
+    QProcessEnvironment environment = HeadlessEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     QProcess process;
@@ -282,7 +275,7 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne()
 {
     QFETCH(QString, script);
     QProcess process;
-    process.setProcessEnvironment(Headless());
+    process.setProcessEnvironment(HeadlessEnvironment());
     process.start(QStringLiteral("bash"),
                   {QStringLiteral("-c"), script, QStringLiteral(NOLVAK_CLI_EXECUTABLE)});
     Finish(process);

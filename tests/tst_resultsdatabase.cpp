@@ -2,6 +2,7 @@
 #include "cli/CliRun.h"
 #include "cli/WorkerPlacement.h"
 #include "runs/ResultsDatabase.h"
+#include "tests/HeadlessEnvironment.h"
 #include "tests/TestFiles.h"
 
 #include <QJsonArray>
@@ -49,18 +50,9 @@ template <typename T> QString Text(const std::optional<T> &value)
     return value ? QVariant::fromValue(*value).toString() : QStringLiteral("null");
 }
 
-QProcessEnvironment Headless()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"})
-        environment.remove(QLatin1String(name));
-    return environment;
-}
-
 void StartCli(QProcess &process, const QStringList &arguments)
 {
-    process.setProcessEnvironment(Headless());
+    process.setProcessEnvironment(HeadlessEnvironment());
     process.start(QStringLiteral(NOLVAK_CLI_EXECUTABLE), arguments);
     QVERIFY(process.waitForStarted());
 }
