@@ -67,7 +67,6 @@ public:
     bool allEnded() const;
     // The mean share done of the placed slots' runs.
     double progress() const;
-    std::vector<pid_t> workerThreadIds() const;
 
 signals:
     // The worker of placed slot index ended its run, however; its result and every verdict this
@@ -81,6 +80,7 @@ private:
     void endRound();
     void judgeAgreement();
     void sampleConditions();
+    std::vector<pid_t> workerThreadIds() const;
 
     std::vector<std::unique_ptr<WorkerSlot>> m_slots;
     std::vector<WorkerResult> m_results; // one per slot
