@@ -55,6 +55,7 @@ std::optional<StoredRound> HistoryRound(const RunHeader &header,
         return std::nullopt;
     const StabilitySummary summary = Summarize(whole);
     StoredRound round;
+    round.program = QStringLiteral("nolvak-cli");
     round.finished = finished;
     round.host = header.host;
     round.version = QCoreApplication::applicationVersion();
