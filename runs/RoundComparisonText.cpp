@@ -8,9 +8,7 @@
 
 #include <cmath>
 
-namespace {
-
-QString GermanReason(const ComparisonReason &reason)
+QString ComparisonReasonText(const ComparisonReason &reason)
 {
     if (reason.code == QLatin1String("failed"))
         return QStringLiteral("ein Lauf ist fehlgeschlagen");
@@ -25,15 +23,13 @@ QString GermanReason(const ComparisonReason &reason)
     return reason.code;
 }
 
-} // namespace
-
 QString RoundComparisonText(const RoundComparison &comparison, const QLocale &locale)
 {
     switch (comparison.kind) {
     case RoundComparison::Kind::NotComparable: {
         QStringList reasons;
         for (const ComparisonReason &reason : comparison.reasons)
-            reasons << GermanReason(reason);
+            reasons << ComparisonReasonText(reason);
         return QStringLiteral("nicht vergleichbar: ") + reasons.join(QStringLiteral("; "));
     }
     case RoundComparison::Kind::First:

@@ -9,3 +9,6 @@
 // vergleichbaren Läufe (12,41 sek.)", "erster vergleichbarer Lauf" or "nicht vergleichbar: …",
 // the reasons as the conditions' tooltip words them. Numbers take the locale's format.
 QString RoundComparisonText(const RoundComparison &comparison, const QLocale &locale = QLocale());
+
+// One reason alone, as the comparison words it: "ein Ergebnis ist falsch".
+QString ComparisonReasonText(const ComparisonReason &reason);
