@@ -30,6 +30,7 @@ public:
     explicit FormStorage(QString iniFileName);
 
     const QString &iniFileName() const { return m_fileName; }
+    SettingsLocation location() const { return {m_fileName, m_createFolder}; }
     void setLocation(const SettingsLocation &location)
     {
         m_fileName = location.fileName;
