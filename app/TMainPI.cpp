@@ -5,6 +5,7 @@
 #include "app/CompactComboStyle.h"
 #include "app/DigitMemo.h"
 #include "app/FixedSizeWindow.h"
+#include "app/HistoryDialog.h"
 #include "app/LiveToolTip.h"
 #include "app/PlaceWidget.h"
 #include "app/PressOnReturn.h"
@@ -247,6 +248,11 @@ void TMainPI::wireEvents()
                 &DigitMemo::setCopiesWithoutSelection);
     }
     connect(&m_copyResult, &QAction::triggered, this, &TMainPI::copyResult);
+    m_showHistory.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(&m_showHistory);
+    for (ResultColumn *column : m_columns)
+        column->offerAction(m_showHistory);
+    connect(&m_showHistory, &QAction::triggered, this, &TMainPI::showHistory);
 }
 
 void TMainPI::FormCreate()
@@ -280,6 +286,8 @@ void TMainPI::showEvent(QShowEvent *event)
 
 void TMainPI::closeEvent(QCloseEvent *event)
 {
+    if (m_history)
+        m_history->close();
     SaveSettings();
     stopWorkers();
     endProgress();
@@ -578,6 +586,11 @@ void TMainPI::copyResult()
     if (const auto summary = runSummary())
         report.mean = summary->text;
     QGuiApplication::clipboard()->setText(ResultReportText(report));
+}
+
+void TMainPI::showHistory()
+{
+    HistoryDialog::Open(m_history, m_services, FormStorage1.location(), *this);
 }
 
 StoredControls TMainPI::storedControls() const

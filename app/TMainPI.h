@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include <optional>
 
 class BevelLine;
+class HistoryDialog;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -89,6 +91,7 @@ private:
     // Cancels every run, waits for the workers to end and starts none after; the close path.
     void stopWorkers();
     void copyResult();
+    void showHistory();
     std::optional<RunSummary> runSummary() const;
     template <typename Value>
     std::array<Value, 4> fromSlots(Value (WorkerSlot::*read)() const) const;
@@ -129,4 +132,7 @@ private:
     LauncherEntry m_launcherEntry;
     // In every column's context menus while a finished run is shown.
     QAction m_copyResult{QStringLiteral("Ergebnis kopieren")};
+    // Ctrl+H, and in every column's context menus.
+    QAction m_showHistory{QStringLiteral("Verlauf…")};
+    QPointer<HistoryDialog> m_history;
 };

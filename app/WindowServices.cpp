@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 
 void WindowServices::OpenWithDesktop(const QUrl &url)
@@ -18,4 +19,16 @@ void WindowServices::ShowErrorBox(const QString &caption, const QString &text)
 QString WindowServices::ExecutableDirectory()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QString WindowServices::ChooseFileToSave(QWidget *parent, const QString &caption,
+                                         const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+}
+
+QStringList WindowServices::ChooseFilesToOpen(QWidget *parent, const QString &caption,
+                                              const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
 }

@@ -6,7 +6,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <QStringList>
+
 #include <functional>
+
+class QWidget;
 
 // What the main window asks of the desktop and the machine. Tests replace any of them.
 struct WindowServices
@@ -20,8 +24,17 @@ struct WindowServices
     QString machineRoot = QStringLiteral("/");
     // The logical processors the workers may be pinned to.
     std::function<std::vector<int>()> allowedCpus = [] { return AllowedCpus(); };
+    // The file dialogs: the name to save a file under, the names of files to open (filter as
+    // QFileDialog takes it); empty where the user cancels.
+    std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>
+        chooseFileToSave = ChooseFileToSave;
+    std::function<QStringList(QWidget *parent, const QString &caption, const QString &filter)>
+        chooseFilesToOpen = ChooseFilesToOpen;
 
     static void OpenWithDesktop(const QUrl &url);
     static void ShowErrorBox(const QString &caption, const QString &text);
     static QString ExecutableDirectory();
+    static QString ChooseFileToSave(QWidget *parent, const QString &caption, const QString &filter);
+    static QStringList ChooseFilesToOpen(QWidget *parent, const QString &caption,
+                                         const QString &filter);
 };

@@ -468,10 +468,11 @@ void TestRunsWindow::copyResultGathersTheRun()
     };
     auto *label = fixture.child<QLabel>("Label1");
     QCOMPARE(label->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(label->actions().size(), 1);
+    // "Ergebnis kopieren", then "Verlauf…", after the memo's own entries and a separator.
+    QCOMPARE(label->actions().size(), 2);
     QAction *copyResult = label->actions().front();
     QCOMPARE(copyResult->text(), QStringLiteral("Ergebnis kopieren"));
-    QCOMPARE(memo->createContextMenu()->actions().back(), copyResult);
+    QCOMPARE(memo->createContextMenu()->actions().mid(3), label->actions());
     QVERIFY(!copyResult->isEnabled());
     QVERIFY(!copyOffered());
 

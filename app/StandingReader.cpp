@@ -1,0 +1,38 @@
+#include "app/StandingReader.h"
+
+#include "runs/ResultsDatabase.h"
+
+#include <limits>
+
+StandingReader::StandingReader(QString databaseFile, QObject *parent)
+    : QObject(parent), m_databaseFile(std::move(databaseFile))
+{
+}
+
+StandingReader::~StandingReader()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void StandingReader::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_thread = std::thread([this, fileName = m_databaseFile] {
+        std::vector<RoundStanding> standings;
+        QString problem;
+        {
+            // A connection of this thread's own, closed before the standings are handed over.
+            const ResultsDatabase database(fileName, ResultsDatabase::Access::ReadOnly);
+            for (const StoredRound &round : database.newestRounds(
+                     std::numeric_limits<int>::max(), problem, {}, ResultsDatabase::Content::Whole))
+                standings.push_back(StandingOf(round));
+        }
+        // Posted to this object: dropped if it is gone by the time the event loop comes to it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, standings = std::move(standings), problem] { emit read(standings, problem); },
+            Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runs/RoundStanding.h"
+
+#include <QObject>
+#include <QString>
+
+#include <thread>
+#include <vector>
+
+// Reads the standings of every round of a results database on a thread of its own: the results of
+// thousands of rounds take longer to read than the history's list may keep the user waiting.
+class StandingReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StandingReader(QString databaseFile, QObject *parent = nullptr);
+    // Waits for a read under way; its standings are not handed over.
+    ~StandingReader() override;
+    StandingReader(const StandingReader &) = delete;
+    StandingReader &operator=(const StandingReader &) = delete;
+
+    // Once: a second call does nothing.
+    void start();
+
+signals:
+    // On the reader's own thread (the one that made it); problem says why the rounds could not
+    // be read, empty when they were.
+    void read(const std::vector<RoundStanding> &standings, const QString &problem);
+
+private:
+    QString m_databaseFile;
+    std::thread m_thread;
+};
