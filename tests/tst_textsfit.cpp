@@ -2,17 +2,20 @@
 // drop-down lists fits the room that the style really paints a list's text in, and every label's
 // and button's text fits its control.
 
+#include "app/HistoryDialog.h"
 #include "app/ProgramFonts.h"
 #include "tests/WindowFixture.h"
 
 #include <QtTest>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -52,6 +55,14 @@ int InkedWidth(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// A text as a label or button shows it: without the ampersand that marks its mnemonic.
+QString WithoutMnemonic(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(u'&')
+        .replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
 } // namespace
 
 class TestTextsFit : public QObject
@@ -62,6 +73,8 @@ private slots:
     void initTestCase();
     void everyTextFits_data();
     void everyTextFits();
+    void historyTextsFit_data();
+    void historyTextsFit();
 };
 
 void TestTextsFit::initTestCase()
@@ -74,6 +87,11 @@ void TestTextsFit::everyTextFits_data()
     QTest::addColumn<QString>("style");
     for (const char *style : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"})
         QTest::newRow(style) << QString::fromLatin1(style);
+}
+
+void TestTextsFit::historyTextsFit_data()
+{
+    everyTextFits_data();
 }
 
 void TestTextsFit::everyTextFits()
@@ -135,6 +153,50 @@ void TestTextsFit::everyTextFits()
         QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= room.width(),
                  qPrintable(button->objectName()));
     }
+}
+
+// The history dialog at its smallest: each tab's one-line labels, buttons and check box.
+void TestTextsFit::historyTextsFit()
+{
+    QFETCH(QString, style);
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        QSKIP(qPrintable(style + QStringLiteral(" is not installed (adwaita-qt6)")));
+    QApplication::setStyle(style);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    HistoryDialog dialog({}, {home.filePath(QStringLiteral("Nolvak.cfg")), false});
+    dialog.resize(dialog.minimumSizeHint());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tabs = dialog.findChild<QTabWidget *>();
+    int checked = 0;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+                continue;
+            const int width = InkedWidth(label->fontMetrics(), WithoutMnemonic(label->text()));
+            QVERIFY2(width <= label->contentsRect().width(), qPrintable(label->text()));
+            ++checked;
+        }
+        for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool box = qobject_cast<QCheckBox *>(button);
+            const QRect room = button->style()->subElementRect(
+                box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+            QVERIFY2(button->fontMetrics().horizontalAdvance(WithoutMnemonic(button->text())) <=
+                         room.width(),
+                     qPrintable(button->text()));
+            ++checked;
+        }
+    }
+    // Stellen, Prozesse, the check box, three buttons of each tab's own, the lists' two titles,
+    // Schließen on both tabs.
+    QVERIFY2(checked >= 11, qPrintable(QString::number(checked)));
 }
 
 QTEST_MAIN(TestTextsFit)
