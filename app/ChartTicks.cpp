@@ -100,17 +100,13 @@ NumberTicks NiceNumberTicks(double low, double high, int maxTicks)
 {
     if (high < low)
         std::swap(low, high);
-    if (high == low) {
-        const double margin = low == 0 ? 1 : std::abs(low) * 0.05;
-        low -= margin;
-        high += margin;
-    }
     maxTicks = std::max(2, maxTicks);
-    const double magnitude = std::pow(10.0, std::floor(std::log10((high - low) / (maxTicks - 1))));
+    const double magnitude =
+        std::pow(10.0, std::floor(std::log10(std::max(high - low, 1e-12) / maxTicks)));
     // A value a rounding error off a multiple counts as that multiple: 2.1 / 0.02 is
     // 105.00000000000001.
-    const auto first = [&](double step) { return std::floor(low / step + 1e-9); };
-    const auto last = [&](double step) { return std::ceil(high / step - 1e-9); };
+    const auto first = [&](double step) { return std::ceil(low / step - 1e-9); };
+    const auto last = [&](double step) { return std::floor(high / step + 1e-9); };
     NumberTicks ticks;
     for (double multiple : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0}) {
         ticks.step = multiple * magnitude;

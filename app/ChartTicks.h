@@ -5,13 +5,13 @@
 
 #include <vector>
 
-// Where an axis of numbers has its ticks: at whole multiples of a step of 1, 2 or 5 times a power
-// of ten, from the last multiple at or below low to the first at or above high, at most maxTicks
-// of them (at least two).
+// Where an axis of numbers from low to high has its ticks: at the whole multiples within it of a
+// step of 1, 2 or 5 times a power of ten, the finest such step that gives at most maxTicks (at
+// least two) of them.
 struct NumberTicks
 {
     double step = 1;
-    std::vector<double> values; // ascending; the first and last are the axis's ends
+    std::vector<double> values; // ascending
     int decimals = 0;           // enough to tell the values apart, none wasted
 };
 NumberTicks NiceNumberTicks(double low, double high, int maxTicks);

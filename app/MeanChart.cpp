@@ -18,6 +18,9 @@ const QString WidestTimeLabel = QStringLiteral("00.00. 00:00");
 // How far the oldest and newest points stand from the plot's edges, in shares of the time span.
 constexpr double TimeMargin = 0.04;
 constexpr qint64 LoneTimeMarginMs = 30 * 60 * 1000;
+// How far the fastest and slowest points stand from the plot's bottom and top, in shares of the
+// spread of the seconds (of the seconds themselves where all are the same).
+constexpr double SecondsMargin = 0.1;
 
 double Median(std::vector<double> values)
 {
@@ -69,10 +72,8 @@ QSize MeanChart::minimumSizeHint() const
 
 QPointF MeanChart::Frame::at(const QDateTime &time, double value) const
 {
-    const double low = seconds.values.front();
-    const double high = seconds.values.back();
     const double x = double(time.toMSecsSinceEpoch() - firstMs) / double(lastMs - firstMs);
-    const double y = (value - low) / (high - low);
+    const double y = (value - lowest) / (highest - lowest);
     return {plot.left() + x * plot.width(), plot.bottom() - y * plot.height()};
 }
 
@@ -86,8 +87,14 @@ MeanChart::Frame MeanChart::frame() const
         [](const MeanPoint &a, const MeanPoint &b) { return a.seconds < b.seconds; });
     const qreal top = line * 2.5;
     const qreal bottom = height() - line * 2.0;
-    frame.seconds = NiceNumberTicks(lowest->seconds, highest->seconds,
-                                    std::max(2, int((bottom - top) / (line * 2))));
+    const double spread = highest->seconds - lowest->seconds;
+    // A time of 0 s, from a clock too coarse for the run, still needs a range to stand in.
+    const double secondsMargin =
+        spread > 0 ? spread * SecondsMargin : std::max(highest->seconds * SecondsMargin, 0.001);
+    frame.lowest = std::max(0.0, lowest->seconds - secondsMargin);
+    frame.highest = highest->seconds + secondsMargin;
+    frame.seconds = NiceNumberTicks(frame.lowest, frame.highest,
+                                    std::max(2, int((bottom - top) / (line * 1.5))));
     int labelWidth = 0;
     for (double value : frame.seconds.values)
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(locale().toString(
@@ -98,11 +105,11 @@ MeanChart::Frame MeanChart::frame() const
 
     frame.firstMs = m_points.front().finished.toMSecsSinceEpoch();
     frame.lastMs = m_points.back().finished.toMSecsSinceEpoch();
-    const qint64 margin = frame.firstMs == frame.lastMs
-                              ? LoneTimeMarginMs
-                              : qint64((frame.lastMs - frame.firstMs) * TimeMargin) + 1;
-    frame.firstMs -= margin;
-    frame.lastMs += margin;
+    const qint64 timeMargin = frame.firstMs == frame.lastMs
+                                  ? LoneTimeMarginMs
+                                  : qint64((frame.lastMs - frame.firstMs) * TimeMargin) + 1;
+    frame.firstMs -= timeMargin;
+    frame.lastMs += timeMargin;
     const int labelRoom = metrics.horizontalAdvance(WidestTimeLabel) + line;
     frame.times = NiceTimeTicks(QDateTime::fromMSecsSinceEpoch(frame.firstMs),
                                 QDateTime::fromMSecsSinceEpoch(frame.lastMs),
@@ -157,7 +164,7 @@ void MeanChart::paintAxes(QPainter &painter, const Frame &frame) const
                          locale().toString(value, 'f', frame.seconds.decimals));
     }
     for (const QDateTime &time : frame.times.times) {
-        const qreal x = frame.at(time, frame.seconds.values.front()).x();
+        const qreal x = frame.at(time, frame.lowest).x();
         painter.setPen(QPen(grid, 0));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         painter.setPen(text);

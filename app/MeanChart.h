@@ -44,10 +44,12 @@ private:
     struct Frame
     {
         QRectF plot;
+        double lowest = 0; // seconds at the plot's bottom
+        double highest = 1;
         NumberTicks seconds;
-        TimeTicks times;
-        qint64 firstMs = 0;
+        qint64 firstMs = 0; // at its left edge
         qint64 lastMs = 1;
+        TimeTicks times;
 
         QPointF at(const QDateTime &time, double seconds) const;
     };

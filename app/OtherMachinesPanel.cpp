@@ -159,6 +159,9 @@ void OtherMachinesPanel::importFiles(const QStringList &fileNames)
 {
     for (const QString &fileName : fileNames)
         importFile(fileName);
+    for (QTreeWidget *list : {m_refused, m_notComparable})
+        for (int column = 0; column < list->columnCount() - 1; ++column)
+            list->resizeColumnToContents(column);
     showRanking();
     emit documentsImported();
 }

@@ -117,6 +117,8 @@ OwnRoundsPanel::OwnRoundsPanel(const QString &databaseFile, WindowServices servi
     splitter->addWidget(m_table);
     splitter->addWidget(chartStack);
     splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_asTable);
     buttons->addStretch(1);

@@ -33,13 +33,14 @@ void TestChartTicks::numberTicks_data()
     QTest::addColumn<int>("decimals");
 
     QTest::newRow("8K times") << 0.0387 << 0.0412 << 5
-                              << QList<double>{0.038, 0.039, 0.04, 0.041, 0.042} << 3;
+                              << QList<double>{0.039, 0.0395, 0.04, 0.0405, 0.041} << 4;
     QTest::newRow("ends on multiples") << 2.0 << 4.0 << 3 << QList<double>{2, 3, 4} << 0;
-    QTest::newRow("one value: a margin around it")
-        << 2.0 << 2.0 << 5 << QList<double>{1.9, 1.95, 2, 2.05, 2.1} << 2;
-    QTest::newRow("nought") << 0.0 << 0.0 << 3 << QList<double>{-1, 0, 1} << 0;
-    QTest::newRow("wide range") << 100.0 << 1234.5 << 5 << QList<double>{0, 500, 1000, 1500} << 0;
-    QTest::newRow("two ticks across a multiple") << 0.9 << 1.1 << 2 << QList<double>{0, 2} << 0;
+    QTest::newRow("a rounding error off the ends")
+        << 1.9 << 2.1 << 5 << QList<double>{1.9, 1.95, 2, 2.05, 2.1} << 2;
+    QTest::newRow("around nought") << -1.0 << 1.0 << 3 << QList<double>{-1, 0, 1} << 0;
+    QTest::newRow("wide range") << 100.0 << 1234.5 << 5 << QList<double>{500, 1000} << 0;
+    QTest::newRow("two ticks at most") << 0.9 << 1.1 << 2 << QList<double>{1} << 1;
+    QTest::newRow("low and high swapped") << 4.0 << 2.0 << 3 << QList<double>{2, 3, 4} << 0;
 }
 
 void TestChartTicks::numberTicks()
