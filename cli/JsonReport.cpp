@@ -2,8 +2,10 @@
 
 #include "cli/ComparisonReport.h"
 #include "cli/ConditionsReport.h"
-#include "cli/JsonNull.h"
 #include "cli/TextReport.h"
+#include "runs/ConditionsJson.h"
+#include "runs/JsonNull.h"
+#include "runs/ResultWords.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
