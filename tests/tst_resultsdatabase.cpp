@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/WorkerPlacement.h"
+#include "runs/HistoryRecorder.h"
 #include "runs/ResultsDatabase.h"
 #include "tests/HeadlessEnvironment.h"
 #include "tests/TestFiles.h"
@@ -29,7 +30,8 @@ private slots:
     void comparableRoundsOfTheSameKind();
     void filteredAndDeleted();
     void olderSchemaKeepsItsRounds();
-    void twoProgramsWritingAtOnce();
+    void twoProgramsAndTheWindowWritingAtOnce();
+    void fullDisk();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
     void readOnlyFolder_data();
@@ -295,7 +297,8 @@ void TestResultsDatabase::olderSchemaKeepsItsRounds()
              QVariantList{qint64(ResultsDatabase::SchemaVersion)});
 }
 
-void TestResultsDatabase::twoProgramsWritingAtOnce()
+// Two nolvak-cli processes and the window's recorder, all storing meanwhile.
+void TestResultsDatabase::twoProgramsAndTheWindowWritingAtOnce()
 {
     QProcess first;
     QProcess second;
@@ -303,19 +306,86 @@ void TestResultsDatabase::twoProgramsWritingAtOnce()
                                 QStringLiteral("30")};
     StartCli(first, arguments);
     StartCli(second, arguments);
+    constexpr int windowRounds = 20;
+    std::vector<HistoryRecorder::Outcome> outcomes;
+    {
+        HistoryRecorder recorder(fileName());
+        connect(
+            &recorder, &HistoryRecorder::recorded, this,
+            [&outcomes](const HistoryRecorder::Outcome &outcome) { outcomes.push_back(outcome); });
+        for (int round = 1; round <= windowRounds; ++round)
+            recorder.record(SampleRound(), round);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), std::size_t(windowRounds), 60'000);
+    }
+    for (const HistoryRecorder::Outcome &outcome : outcomes) {
+        QCOMPARE(outcome.problem, QString());
+        QVERIFY(outcome.comparison.has_value());
+    }
     for (QProcess *process : {&first, &second}) {
         FinishCli(*process);
         QCOMPARE(process->readAllStandardError(), QByteArray());
         QCOMPARE(process->exitCode(), 0);
     }
     const std::vector<StoredRound> rounds = ReadAll(fileName());
-    QCOMPARE(rounds.size(), std::size_t(2));
+    QCOMPARE(rounds.size(), std::size_t(windowRounds + 2));
+    const auto cliRounds = std::count_if(rounds.begin(), rounds.end(), [](const StoredRound &r) {
+        return r.program == QLatin1String("nolvak-cli");
+    });
+    QCOMPARE(cliRounds, 2);
     for (const StoredRound &round : rounds) {
+        if (round.program != QLatin1String("nolvak-cli"))
+            continue;
         QCOMPARE(round.digits, 50);
         QCOMPARE(round.results.size(), std::size_t(30 * round.workers));
         QCOMPARE(round.results.back().run, 30);
         QCOMPARE(round.results.back().worker, round.workers);
     }
+}
+
+// A disk with no room left: the run still reports its result, and says why it was not kept; what
+// was stored before stays.
+void TestResultsDatabase::fullDisk()
+{
+    if (geteuid() != 0)
+        QSKIP("only the superuser mounts a small file system");
+    const QString folder = QFileInfo(fileName()).path();
+    QVERIFY(QDir().mkpath(folder));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder}) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&folder] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    });
+    QCOMPARE(ResultsDatabase().store(SampleRound()), QString());
+    QFile filler(folder + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    QProcess process;
+    StartCli(process, {QStringLiteral("-d"), QStringLiteral("50"), QStringLiteral("-w"),
+                       QStringLiteral("1")});
+    FinishCli(process);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().contains("\nmean time: "));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("nolvak-cli: results not stored: ")) &&
+                 err.contains(QStringLiteral("full")),
+             qPrintable(err));
+
+    std::optional<HistoryRecorder::Outcome> outcome;
+    HistoryRecorder recorder(fileName());
+    connect(&recorder, &HistoryRecorder::recorded, this,
+            [&outcome](const HistoryRecorder::Outcome &recorded) { outcome = recorded; });
+    recorder.record(SampleRound(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30'000);
+    QVERIFY2(outcome->problem.contains(QStringLiteral("full")), qPrintable(outcome->problem));
+
+    QVERIFY(QFile::remove(filler.fileName()));
+    QCOMPARE(ReadAll(fileName()).size(), std::size_t(1));
 }
 
 void TestResultsDatabase::damagedFileMovedAside_data()
