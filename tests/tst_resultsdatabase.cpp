@@ -66,7 +66,9 @@ void StartCli(QProcess &process, const QStringList &arguments)
 
 void FinishCli(QProcess &process)
 {
-    QVERIFY2(process.waitForFinished(120'000), "nolvak-cli did not end");
+    // The event loop of a QTRY_ macro may have seen it end already.
+    QVERIFY2(process.state() == QProcess::NotRunning || process.waitForFinished(120'000),
+             "nolvak-cli did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
 }
 
