@@ -3,6 +3,7 @@
 #include "cli/WorkerPlacement.h"
 #include "runs/HistoryRecorder.h"
 #include "runs/ResultsDatabase.h"
+#include "runs/SanitizerBuild.h"
 #include "tests/HeadlessEnvironment.h"
 #include "tests/TestFiles.h"
 
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The results database, alone and as nolvak-cli writes it: in-process and as the program itself.
@@ -32,6 +34,7 @@ private slots:
     void olderSchemaKeepsItsRounds();
     void twoProgramsAndTheWindowWritingAtOnce();
     void fullDisk();
+    void killedWriterLosesAtMostItsRound();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
     void readOnlyFolder_data();
@@ -428,6 +431,52 @@ void TestResultsDatabase::damagedFileMovedAside()
     QString problem;
     QCOMPARE(database.newestRounds(10, problem).size(), std::size_t(1));
     QCOMPARE(problem, QString());
+}
+
+// A writer killed at any moment: the file stays intact, and holds every round it reported stored,
+// each whole, and at most the one it was writing.
+void TestResultsDatabase::killedWriterLosesAtMostItsRound()
+{
+#ifdef NOLVAK_THREAD_SANITIZER
+    QSKIP("ThreadSanitizer does not follow a forked child of a process with threads");
+#endif
+    int reports[2];
+    QVERIFY(pipe(reports) == 0);
+    const pid_t writer = fork();
+    QVERIFY(writer >= 0);
+    if (writer == 0) {
+        close(reports[0]);
+        ResultsDatabase database;
+        const StoredRound round = SampleRound();
+        while (database.store(round).isEmpty())
+            if (write(reports[1], "+", 1) != 1)
+                break;
+        _exit(1);
+    }
+    close(reports[1]);
+    // Until some rounds are in, then a moment more.
+    char mark = 0;
+    int stored = 0;
+    while (stored < 5 && read(reports[0], &mark, 1) == 1)
+        ++stored;
+    QTest::qSleep(QRandomGenerator::global()->bounded(1, 50));
+    kill(writer, SIGKILL);
+    QCOMPARE(waitpid(writer, nullptr, 0), writer);
+    while (read(reports[0], &mark, 1) == 1)
+        ++stored;
+    close(reports[0]);
+
+    ResultsDatabase database;
+    QVERIFY2(database.isOpen(), qPrintable(database.problem()));
+    QCOMPARE(database.notice(), QString()); // not damaged
+    QString problem;
+    const std::vector<StoredRound> rounds = database.newestRounds(1'000'000, problem);
+    QCOMPARE(problem, QString());
+    QVERIFY2(
+        rounds.size() == std::size_t(stored) || rounds.size() == std::size_t(stored) + 1,
+        qPrintable(QStringLiteral("%1 reported, %2 in the file").arg(stored).arg(rounds.size())));
+    for (const StoredRound &round : rounds)
+        QCOMPARE(round.results.size(), SampleRound().results.size());
 }
 
 void TestResultsDatabase::readOnlyFolder_data()
