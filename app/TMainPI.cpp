@@ -46,6 +46,7 @@ const QString Version = QStringLiteral("v1.01");
 // Before the results database's own account, which names the file and the system's reason.
 const QString HistoryText = QStringLiteral("Verlauf: ");
 const QString NotRecordedText = QStringLiteral("Nicht im Verlauf gespeichert: ");
+const QString ComparisonText = QStringLiteral("Vergleich: ");
 
 // Applies what the workers queued and repaints. User input waits until the running handler has
 // returned, so that a click cannot start a run in the middle of STOP.
@@ -559,7 +560,7 @@ void TMainPI::showRecorded(const HistoryRecorder::Outcome &outcome)
     if (outcome.round != m_runNumber)
         return;
     if (outcome.comparison)
-        m_conditionLines << RoundComparisonText(*outcome.comparison);
+        m_conditionLines << ComparisonText + RoundComparisonText(*outcome.comparison);
     if (!problem.isEmpty())
         m_conditionLines << problem;
     SetLiveToolTip(*m_statusPanels[2], m_conditionLines.join(u'\n'));

@@ -918,8 +918,8 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
                  "Drosselung: unbekannt", "Stromversorgung: unbekannt", "Last vor dem Start: 1,5",
                  "Nicht vergleichbar: die Messung von Prozess 1 wurde gestört.",
                  "Nicht vergleichbar: Last vor dem Start über der Hälfte der logischen CPUs.",
-                 "nicht vergleichbar: die Messung von Prozess 1 wurde gestört; Last vor dem Start "
-                 "über der Hälfte der logischen CPUs"}));
+                 "Vergleich: nicht vergleichbar: die Messung von Prozess 1 wurde gestört; Last vor "
+                 "dem Start über der Hälfte der logischen CPUs"}));
     const QString columnTip = fixture.child<QLabel>(QStringLiteral("Label1"))->toolTip();
     QVERIFY2(columnTip.contains(QStringLiteral("Messung gestört: Prozess 1 bekam nur ")),
              qPrintable(columnTip));
@@ -964,15 +964,16 @@ void TestRunsWindow::runIsKeptAndCompared()
 
     const QStringList lines = panel->toolTip().split(u'\n');
     const QRegularExpression faster(
-        QStringLiteral("^[0-9,]+ % schneller als der Median der letzten 3 vergleichbaren Läufe "
-                       "\\(%1 sek\\.\\)$")
+        QStringLiteral(
+            "^Vergleich: [0-9,]+ % schneller als der Median der letzten 3 vergleichbaren Läufe "
+            "\\(%1 sek\\.\\)$")
             .arg(QRegularExpression::escape(FormatShortRunNumber(1000))));
     const bool disturbed = lines.contains(
         QStringLiteral("Nicht vergleichbar: die Messung von Prozess 1 wurde gestört."));
-    QVERIFY2(disturbed ? lines.last() ==
-                             QStringLiteral("nicht vergleichbar: die Messung von Prozess 1 wurde "
-                                            "gestört")
-                       : faster.match(lines.last()).hasMatch(),
+    QVERIFY2(disturbed
+                 ? lines.last() == QStringLiteral("Vergleich: nicht vergleichbar: die Messung von "
+                                                  "Prozess 1 wurde gestört")
+                 : faster.match(lines.last()).hasMatch(),
              qPrintable(lines.join(u'|')));
     window.findChild<QLabel *>(QStringLiteral("Label1"))->actions().front()->trigger();
     QVERIFY(QGuiApplication::clipboard()->text().contains(lines.last()));
