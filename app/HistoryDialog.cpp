@@ -54,7 +54,7 @@ std::optional<int> Chosen(const QComboBox &choice)
 } // namespace
 
 HistoryDialog::HistoryDialog(WindowServices services, const SettingsLocation &settings,
-                             const QString &databaseFile, QWidget *parent)
+                             QWidget *parent)
     : QDialog(parent), m_size(settings, Section)
 {
     setObjectName(QStringLiteral("HistoryDialog"));
@@ -65,7 +65,7 @@ HistoryDialog::HistoryDialog(WindowServices services, const SettingsLocation &se
     m_digits = CountChoice(QStringLiteral("&Stellen:"), *countRow);
     m_workers = CountChoice(QStringLiteral("&Prozesse:"), *countRow);
     countRow->addStretch(1);
-    m_ownRounds = new OwnRoundsPanel(databaseFile, services);
+    m_ownRounds = new OwnRoundsPanel(services.resultsFile, services);
     m_otherMachines = new OtherMachinesPanel(services);
     auto *tabs = new QTabWidget;
     tabs->addTab(m_ownRounds, QStringLiteral("&Eigene Läufe"));
@@ -97,7 +97,7 @@ void HistoryDialog::Open(QPointer<HistoryDialog> &dialog, const WindowServices &
                          const SettingsLocation &settings, QWidget &parent)
 {
     if (!dialog) {
-        dialog = new HistoryDialog(services, settings, ResultsDatabase::userFileName(), &parent);
+        dialog = new HistoryDialog(services, settings, &parent);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
     }
     dialog->show();

@@ -2,7 +2,6 @@
 
 #include "app/WindowServices.h"
 #include "env/DialogSizeStorage.h"
-#include "runs/ResultsDatabase.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -20,8 +19,8 @@ class HistoryDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The rounds are those of services.resultsFile.
     HistoryDialog(WindowServices services, const SettingsLocation &settings,
-                  const QString &databaseFile = ResultsDatabase::userFileName(),
                   QWidget *parent = nullptr);
 
     // Shows dialog, first making it where there is none (a closed one is gone), and raises it.

@@ -2,6 +2,7 @@
 
 #include "env/AllowedCpus.h"
 #include "env/SystemFacts.h"
+#include "runs/ResultsDatabase.h"
 
 #include <QString>
 #include <QUrl>
@@ -30,6 +31,8 @@ struct WindowServices
         chooseFileToSave = ChooseFileToSave;
     std::function<QStringList(QWidget *parent, const QString &caption, const QString &filter)>
         chooseFilesToOpen = ChooseFilesToOpen;
+    // The results database the finished rounds go to.
+    QString resultsFile = ResultsDatabase::userFileName();
 
     static void OpenWithDesktop(const QUrl &url);
     static void ShowErrorBox(const QString &caption, const QString &text);

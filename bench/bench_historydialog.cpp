@@ -69,8 +69,9 @@ FilledDatabase &Filled()
 
 std::unique_ptr<HistoryDialog> ShownDialog(benchmark::State &state)
 {
-    auto dialog =
-        std::make_unique<HistoryDialog>(WindowServices(), Filled().settings(), Filled().fileName());
+    WindowServices services;
+    services.resultsFile = Filled().fileName();
+    auto dialog = std::make_unique<HistoryDialog>(services, Filled().settings());
     dialog->show();
     // Lays it out and paints it.
     QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "runs/RoundComparison.h"
 
+#include "runs/RoundOutcome.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,12 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-bool AnyVerdict(const StoredRound &round, const QString &verdict)
-{
-    return std::any_of(round.results.begin(), round.results.end(),
-                       [&](const StoredResult &result) { return result.verdict == verdict; });
-}
 
 void AddOnce(std::vector<ComparisonReason> &reasons, const ComparisonReason &reason)
 {
@@ -41,7 +37,7 @@ std::vector<ComparisonReason> ReasonsAgainst(const StoredRound &round)
     if (round.failed || !round.meanSeconds)
         reasons.push_back({QStringLiteral("failed")});
     for (const QString &verdict : {QStringLiteral("wrong"), QStringLiteral("disagreeing")})
-        if (AnyVerdict(round, verdict))
+        if (HasVerdict(round, verdict))
             reasons.push_back({verdict});
     for (const ComparisonReason &reason : ListedReasons(round.notComparable))
         AddOnce(reasons, reason);

@@ -2,23 +2,13 @@
 
 #include <algorithm>
 
-namespace {
-
-bool AnyVerdict(const StoredRound &round, const QString &verdict)
-{
-    return std::any_of(round.results.begin(), round.results.end(),
-                       [&](const StoredResult &result) { return result.verdict == verdict; });
-}
-
-} // namespace
-
 RoundOutcome OutcomeOf(const StoredRound &round)
 {
     if (round.failed)
         return RoundOutcome::Failed;
-    if (AnyVerdict(round, QStringLiteral("wrong")))
+    if (HasVerdict(round, QStringLiteral("wrong")))
         return RoundOutcome::Wrong;
-    if (AnyVerdict(round, QStringLiteral("disagreeing")))
+    if (HasVerdict(round, QStringLiteral("disagreeing")))
         return RoundOutcome::Disagreeing;
     const bool allCorrect =
         !round.results.empty() &&
@@ -60,4 +50,10 @@ QString RoundOutcomeText(RoundOutcome outcome)
         break;
     }
     return QStringLiteral("fehlgeschlagen");
+}
+
+bool HasVerdict(const StoredRound &round, const QString &verdict)
+{
+    return std::any_of(round.results.begin(), round.results.end(),
+                       [&](const StoredResult &result) { return result.verdict == verdict; });
 }

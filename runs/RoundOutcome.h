@@ -16,6 +16,8 @@ enum class RoundOutcome
 
 // Reads round's results; a round read without them is Unchecked unless it failed.
 RoundOutcome OutcomeOf(const StoredRound &round);
+// Whether any of round's results has this verdict ("wrong", …).
+bool HasVerdict(const StoredRound &round, const QString &verdict);
 
 // The name nolvak-cli's JSON report gives the verdict ("correct", …, and "failed"), for files.
 QString RoundOutcomeName(RoundOutcome outcome);

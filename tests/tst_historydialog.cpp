@@ -184,7 +184,8 @@ private slots:
     void openedFromTheWindow();
 
 private:
-    void store(const std::vector<StoredRound> &rounds);
+    void store(const std::vector<StoredRound> &rounds,
+               const QString &fileName = ResultsDatabase::userFileName());
     // Shown, with every round's standing read.
     std::unique_ptr<HistoryDialog> openDialog(WindowServices services = {});
     QString path(const QString &name) const { return m_home->filePath(name); }
@@ -207,9 +208,9 @@ void TestHistoryDialog::init()
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
 }
 
-void TestHistoryDialog::store(const std::vector<StoredRound> &rounds)
+void TestHistoryDialog::store(const std::vector<StoredRound> &rounds, const QString &fileName)
 {
-    ResultsDatabase database;
+    ResultsDatabase database(fileName);
     for (const StoredRound &round : rounds)
         QCOMPARE(database.store(round), QString());
 }
@@ -683,8 +684,8 @@ void TestHistoryDialog::sizeKeptInSettings()
 // window's close closes it, which keeps its size.
 void TestHistoryDialog::openedFromTheWindow()
 {
-    store({Sample(Utc(2026, 1, 1, 10), 8192, 2, 1.0)});
     WindowFixture fixture;
+    store({Sample(Utc(2026, 1, 1, 10), 8192, 2, 1.0)}, fixture.resultsFile());
     TMainPI &window = fixture.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(!window.findChild<HistoryDialog *>());
