@@ -1,7 +1,7 @@
 #include "cli/ConditionsReport.h"
 
-#include "cli/JsonNull.h"
 #include "runs/ConditionWords.h"
+#include "runs/JsonNull.h"
 #include "runs/NotComparableCode.h"
 #include "runs/RunComparability.h"
 #include "runs/RunConditionsText.h"

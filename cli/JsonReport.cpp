@@ -2,14 +2,14 @@
 
 #include "cli/ComparisonReport.h"
 #include "cli/ConditionsReport.h"
-#include "cli/JsonNull.h"
 #include "cli/TextReport.h"
+#include "runs/JsonNull.h"
+#include "runs/ReportJson.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace {
 
@@ -84,18 +84,6 @@ QJsonObject SummaryObject(const StabilitySummary &summary)
     };
 }
 
-// QJsonDocument writes a whole double as an integer ("2"), which a reader that types numbers by
-// their form takes for one; seconds are a measure, never a count. Patching the written text is
-// simpler than writing JSON of our own: the indented form gives each key a line, and a string
-// value is quoted, so only a number of a seconds key matches.
-QByteArray WithSecondsDecimalPoint(const QByteArray &json)
-{
-    static const QRegularExpression wholeSeconds(
-        QStringLiteral(R"(^(\s*"[a-z_]*seconds": -?[0-9]+)(,?)$)"),
-        QRegularExpression::MultilineOption);
-    return QString::fromUtf8(json).replace(wholeSeconds, QStringLiteral("\\1.0\\2")).toUtf8();
-}
-
 } // namespace
 
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
@@ -135,5 +123,5 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
          signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("exit_status"), exitStatus},
     };
-    return WithSecondsDecimalPoint(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    return ReportJson(QJsonDocument(document));
 }
