@@ -72,14 +72,17 @@ void BM_StoreRound(benchmark::State &state)
     }
 }
 
-// Opening the history: the file opened and checked, every stored round read.
+// Opening the history: the file opened and checked, every stored round read, whole (as an export
+// reads them) or without their results (as a list shows them).
 void BM_OpenAndReadHistory(benchmark::State &state)
 {
     const QString &fileName = Filled().fileName();
+    const auto content = static_cast<ResultsDatabase::Content>(state.range(0));
     for (auto _ : state) {
         ResultsDatabase database(fileName);
         QString problem;
-        const std::vector<StoredRound> rounds = database.newestRounds(StoredRounds, problem);
+        const std::vector<StoredRound> rounds =
+            database.newestRounds(StoredRounds, problem, {}, content);
         if (!problem.isEmpty())
             state.SkipWithError(qPrintable(problem));
         benchmark::DoNotOptimize(rounds.size());
@@ -87,7 +90,13 @@ void BM_OpenAndReadHistory(benchmark::State &state)
 }
 
 BENCHMARK(BM_StoreRound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(BM_OpenAndReadHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenAndReadHistory)
+    ->ArgName("without_results")
+    ->Arg(int(ResultsDatabase::Content::Whole))
+    ->Arg(int(ResultsDatabase::Content::WithoutResults))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 

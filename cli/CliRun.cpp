@@ -4,15 +4,16 @@
 #include "cli/ConditionsReport.h"
 #include "cli/ErrorLine.h"
 #include "cli/ExitStatus.h"
-#include "cli/HistoryRound.h"
 #include "cli/JsonReport.h"
 #include "cli/OptionValues.h"
 #include "cli/ProgressLine.h"
-#include "cli/StabilitySummary.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/TrimmedOfControls.h"
 #include "runs/ProgressText.h"
 #include "runs/ResultsDatabase.h"
+#include "runs/RoundRecord.h"
+#include "runs/StabilitySummary.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -84,7 +85,10 @@ int CliRun::exec()
         QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const StabilitySummary summary = Summarize(m_rounds);
     const int status = ExitStatus::Of(summary, m_signal);
-    const std::optional<StoredRound> round = HistoryRound(m_header, m_rounds, conditions, finished);
+    const RoundSetup setup{
+        QStringLiteral("nolvak-cli"), m_header.host,    m_header.facts,    m_header.kernel,
+        m_header.digitCount,          m_header.workers, m_header.priority, m_header.pinned};
+    const std::optional<StoredRound> round = RoundRecord(setup, m_rounds, conditions, finished);
     const std::unique_ptr<ResultsDatabase> database = round ? openHistory() : nullptr;
     const std::optional<RoundComparison> comparison =
         database ? compareWithHistory(*database, *round) : std::nullopt;

@@ -3,8 +3,6 @@
 #include "env/RunConditions.h"
 #include "runs/RunComparability.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QStringList>
 
 #include <vector>
@@ -19,8 +17,3 @@ QStringList ConditionLines(const RunConditions &conditions,
 
 // One reason, as the "not comparable: …" line words it: "the governor saves power".
 QString NotComparableWords(const NotComparable &reason);
-
-// The JSON document's "conditions" object and "not_comparable" array.
-QJsonObject ConditionsObject(const RunConditions &conditions);
-QJsonArray NotComparableArray(const RunConditions &conditions,
-                              const std::vector<int> &disturbedWorkers);

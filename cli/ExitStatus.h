@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/StabilitySummary.h"
+#include "runs/StabilitySummary.h"
 
 #include <csignal>
 

@@ -3,8 +3,10 @@
 #include "cli/ComparisonReport.h"
 #include "cli/ConditionsReport.h"
 #include "cli/TextReport.h"
+#include "runs/ConditionsJson.h"
 #include "runs/JsonNull.h"
 #include "runs/ReportJson.h"
+#include "runs/ResultWords.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

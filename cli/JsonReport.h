@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cli/RunHeader.h"
-#include "cli/StabilitySummary.h"
 #include "env/RunConditions.h"
 #include "runs/RoundComparison.h"
+#include "runs/StabilitySummary.h"
 #include "runs/WorkerResult.h"
 
 #include <QByteArray>

@@ -3,7 +3,9 @@
 #include "cli/ErrorLine.h"
 #include "engine/PiEngine.h"
 #include "env/SystemFacts.h"
+#include "env/TrimmedOfControls.h"
 #include "runs/Crc32.h"
+#include "runs/ResultWords.h"
 #include "runs/RunNumberFormat.h"
 
 #include <csignal>
@@ -11,45 +13,6 @@
 QString SecondsText(double seconds)
 {
     return FormatFixedRunNumber(seconds, QLocale::c());
-}
-
-QString WithoutControls(QString text)
-{
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
-    return text;
-}
-
-QString FailureReason(RunFailure failure)
-{
-    switch (failure) {
-    case RunFailure::TooManyDigits:
-        return QStringLiteral("too many digits, the engine computes at most %1")
-            .arg(PiEngine::MaxDigits);
-    case RunFailure::OutOfMemory:
-        return QStringLiteral("out of memory");
-    case RunFailure::CpuUnavailable:
-        return QStringLiteral("its CPU is not available");
-    case RunFailure::EngineFault:
-        break;
-    }
-    return QStringLiteral("error in the engine");
-}
-
-QString VerdictName(const ResultVerdict &verdict)
-{
-    switch (verdict.kind) {
-    case ResultVerdict::Kind::Correct:
-        return QStringLiteral("correct");
-    case ResultVerdict::Kind::Wrong:
-        return QStringLiteral("wrong");
-    case ResultVerdict::Kind::Disagreeing:
-        return QStringLiteral("disagreeing");
-    case ResultVerdict::Kind::Unchecked:
-        break;
-    }
-    return QStringLiteral("unchecked");
 }
 
 QString SignalName(int signal)
@@ -62,17 +25,6 @@ QString SignalName(int signal)
     default:
         return QStringLiteral("signal %1").arg(signal);
     }
-}
-
-QString OsText(const SystemFacts &facts)
-{
-    return WithoutControls(
-        QStringLiteral("%1, build %2").arg(CleanFact(facts.ProductName)).arg(facts.VersionBuild));
-}
-
-QString ProcessorText(const SystemFacts &facts)
-{
-    return WithoutControls(CleanFact(facts.Name));
 }
 
 QStringList HeaderLines(const RunHeader &header)

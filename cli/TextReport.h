@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/RunHeader.h"
-#include "cli/StabilitySummary.h"
+#include "runs/StabilitySummary.h"
 #include "runs/WorkerResult.h"
 
 #include <QIODevice>
@@ -14,10 +14,6 @@
 // in every locale, and no line holds a control character.
 
 QStringList HeaderLines(const RunHeader &header);
-// What the header's "os: " and "processor: " lines name: "Debian GNU/Linux 12 (bookworm), build
-// 44" and "AMD Ryzen 7 5800X 8-Core Processor".
-QString OsText(const SystemFacts &facts);
-QString ProcessorText(const SystemFacts &facts);
 // "worker 2: 0.0375 s, crc32 2940059114, correct, cpu 1", in a stability run after "run 3, ".
 QString WorkerLine(const WorkerResult &result, std::optional<int> round);
 // For a finished worker whose time is not its engine's alone, a line of its own after the worker
@@ -35,10 +31,4 @@ QString MeanTimeLine(double seconds);
 
 // Seconds as the window's run number format writes them, with a decimal point.
 QString SecondsText(double seconds);
-// Why a run failed, in words.
-QString FailureReason(RunFailure failure);
-// The verdict's word: correct, wrong, disagreeing, unchecked.
-QString VerdictName(const ResultVerdict &verdict);
 QString SignalName(int signal);
-// Every control character replaced by a blank.
-QString WithoutControls(QString text);

@@ -107,3 +107,14 @@ QString FormatSystemInfo(const SystemFacts &facts)
            (facts.PhysicalCore == 1 ? QStringLiteral(" Physikalischer Kern")
                                     : QStringLiteral(" Physikalische Kerne"));
 }
+
+QString OsText(const SystemFacts &facts)
+{
+    return WithoutControls(
+        QStringLiteral("%1, build %2").arg(CleanFact(facts.ProductName)).arg(facts.VersionBuild));
+}
+
+QString ProcessorText(const SystemFacts &facts)
+{
+    return WithoutControls(CleanFact(facts.Name));
+}

@@ -50,5 +50,10 @@ QString CollapseBlanks(QString text);
 // code from 0 to 32 removed.
 QString CleanFact(const QString &text);
 
+// The operating system and the processor as reports name them, on one line each: "Debian
+// GNU/Linux 12 (bookworm), build 44" and "AMD Ryzen 7 5800X 8-Core Processor".
+QString OsText(const SystemFacts &facts);
+QString ProcessorText(const SystemFacts &facts);
+
 // The banner's three lines, joined by LineBreak, with none at the end.
 QString FormatSystemInfo(const SystemFacts &facts);

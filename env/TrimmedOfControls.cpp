@@ -10,3 +10,11 @@ QString TrimmedOfControls(const QString &text)
         --last;
     return text.mid(first, last - first);
 }
+
+QString WithoutControls(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return text;
+}

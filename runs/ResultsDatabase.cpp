@@ -7,10 +7,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -24,42 +26,47 @@ constexpr int SqliteLocked = 6;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 
-// Each statement alone, as QSqlQuery runs one at a time. IF NOT EXISTS: another program may have
-// created them between our look at the version and our transaction.
-const char *const Schema[] = {
-    R"(CREATE TABLE IF NOT EXISTS rounds (
-        id INTEGER PRIMARY KEY,
-        finished TEXT NOT NULL,
-        host TEXT NOT NULL,
-        version TEXT NOT NULL,
-        os TEXT NOT NULL,
-        processor TEXT NOT NULL,
-        kernel_release TEXT NOT NULL,
-        engine_kernel TEXT NOT NULL,
-        digits INTEGER NOT NULL,
-        workers INTEGER NOT NULL,
-        priority TEXT NOT NULL,
-        pinned INTEGER NOT NULL,
-        failed INTEGER NOT NULL,
-        mean_seconds REAL,
-        conditions TEXT NOT NULL,
-        not_comparable TEXT NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS results (
-        round_id INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,
-        run INTEGER NOT NULL,
-        worker INTEGER NOT NULL,
-        seconds REAL,
-        crc32 INTEGER,
-        verdict TEXT,
-        cpu INTEGER,
-        cpu_share REAL,
-        disturbed INTEGER,
-        failure TEXT,
-        PRIMARY KEY (round_id, run, worker)))",
-    // The history compares rounds of one digit count and worker count, newest first.
-    "CREATE INDEX IF NOT EXISTS rounds_by_count ON rounds (digits, workers, finished)",
-    "CREATE INDEX IF NOT EXISTS rounds_by_finished ON rounds (finished)",
+// Each statement alone, as QSqlQuery runs one at a time. Schema[v] takes a file of version v to
+// version v + 1; a new file goes through them all.
+const std::vector<const char *> Schema[] = {
+    {
+        R"(CREATE TABLE rounds (
+            id INTEGER PRIMARY KEY,
+            finished TEXT NOT NULL,
+            host TEXT NOT NULL,
+            version TEXT NOT NULL,
+            os TEXT NOT NULL,
+            processor TEXT NOT NULL,
+            kernel_release TEXT NOT NULL,
+            engine_kernel TEXT NOT NULL,
+            digits INTEGER NOT NULL,
+            workers INTEGER NOT NULL,
+            priority TEXT NOT NULL,
+            pinned INTEGER NOT NULL,
+            failed INTEGER NOT NULL,
+            mean_seconds REAL,
+            conditions TEXT NOT NULL,
+            not_comparable TEXT NOT NULL))",
+        R"(CREATE TABLE results (
+            round_id INTEGER NOT NULL REFERENCES rounds(id) ON DELETE CASCADE,
+            run INTEGER NOT NULL,
+            worker INTEGER NOT NULL,
+            seconds REAL,
+            crc32 INTEGER,
+            verdict TEXT,
+            cpu INTEGER,
+            cpu_share REAL,
+            disturbed INTEGER,
+            failure TEXT,
+            PRIMARY KEY (round_id, run, worker)))",
+        // The history compares rounds of one digit count and worker count, newest first.
+        "CREATE INDEX rounds_by_count ON rounds (digits, workers, finished)",
+        "CREATE INDEX rounds_by_finished ON rounds (finished)",
+    },
+    // The window stores its rounds too; before, only nolvak-cli did.
+    {"ALTER TABLE rounds ADD COLUMN program TEXT NOT NULL DEFAULT 'nolvak-cli'"},
 };
+static_assert(std::size(Schema) == ResultsDatabase::SchemaVersion);
 
 int PrimaryCode(const QSqlError &error)
 {
@@ -162,13 +169,19 @@ QString Finish(QSqlQuery &query, QString failure)
     return failure;
 }
 
-QString CreateTables(QSqlQuery &query)
+// Brings the file to this version, reading its version again inside the transaction: another
+// program may have done so since the caller looked.
+QString Upgrade(QSqlQuery &query)
 {
     if (!Begin(query))
         return Reason(query.lastError());
-    for (const char *statement : Schema)
-        if (!query.exec(QString::fromLatin1(statement)))
-            return Finish(query, Reason(query.lastError()));
+    const int version = UserVersion(query);
+    if (version < 0)
+        return Finish(query, Reason(query.lastError()));
+    for (int step = version; step < ResultsDatabase::SchemaVersion; ++step)
+        for (const char *statement : Schema[step])
+            if (!query.exec(QString::fromLatin1(statement)))
+                return Finish(query, Reason(query.lastError()));
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(ResultsDatabase::SchemaVersion)))
         return Finish(query, Reason(query.lastError()));
     return Finish(query, {});
@@ -248,6 +261,7 @@ QString ResultsDatabase::open()
             .arg(m_fileName)
             .arg(version)
             .arg(SchemaVersion);
+    m_version = version;
     if (readOnly)
         return {};
     // Write-ahead: readers never wait for a writer.
@@ -255,9 +269,10 @@ QString ResultsDatabase::open()
         !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return QStringLiteral("cannot open %1: %2").arg(m_fileName, Reason(query.lastError()));
     if (version < SchemaVersion)
-        if (const QString createFailure = CreateTables(query); !createFailure.isEmpty())
-            return QStringLiteral("cannot create the tables in %1: %2")
-                .arg(m_fileName, createFailure);
+        if (const QString upgradeFailure = Upgrade(query); !upgradeFailure.isEmpty())
+            return QStringLiteral("cannot bring the tables in %1 up to date: %2")
+                .arg(m_fileName, upgradeFailure);
+    m_version = SchemaVersion;
     return {};
 }
 
@@ -294,13 +309,14 @@ QString ResultsDatabase::store(const StoredRound &round)
     query.prepare(QStringLiteral(
         "INSERT INTO rounds (finished, host, version, os, processor, kernel_release, "
         "engine_kernel, digits, workers, priority, pinned, failed, mean_seconds, conditions, "
-        "not_comparable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "not_comparable, program) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant &value :
          {SqlText(IsoUtc(round.finished)), SqlText(round.host), SqlText(round.version),
           SqlText(round.os), SqlText(round.processor), SqlText(round.kernelRelease),
           SqlText(round.engineKernel), QVariant(round.digits), QVariant(round.workers),
           SqlText(round.priority), QVariant(round.pinned), QVariant(round.failed),
-          ValueOrNull(round.meanSeconds), SqlText(round.conditions), SqlText(round.notComparable)})
+          ValueOrNull(round.meanSeconds), SqlText(round.conditions), SqlText(round.notComparable),
+          SqlText(round.program)})
         query.addBindValue(value);
     if (!query.exec())
         return failed(Finish(query, Reason(query.lastError())));
@@ -325,9 +341,45 @@ QString ResultsDatabase::store(const StoredRound &round)
     return {};
 }
 
-std::vector<StoredRound> ResultsDatabase::newestRounds(int count, QString &problem) const
+QString ResultsDatabase::remove(const std::vector<qint64> &ids)
 {
-    return readRounds(QStringLiteral("1"), {}, count, problem);
+    if (!isOpen())
+        return m_problem;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    const auto failed = [this](const QString &reason) {
+        return QStringLiteral("cannot delete from %1: %2").arg(m_fileName, reason);
+    };
+    if (!Begin(query))
+        return failed(Reason(query.lastError()));
+    for (const QString &statement : {QStringLiteral("DELETE FROM results WHERE round_id = ?"),
+                                     QStringLiteral("DELETE FROM rounds WHERE id = ?")}) {
+        query.prepare(statement);
+        for (const qint64 id : ids) {
+            query.addBindValue(id);
+            if (!query.exec())
+                return failed(Finish(query, Reason(query.lastError())));
+        }
+    }
+    if (const QString failure = Finish(query, {}); !failure.isEmpty())
+        return failed(failure);
+    return {};
+}
+
+std::vector<StoredRound> ResultsDatabase::newestRounds(int count, QString &problem,
+                                                       const RoundFilter &filter,
+                                                       Content content) const
+{
+    QStringList conditions{QStringLiteral("1")};
+    QVariantList values;
+    if (filter.digits) {
+        conditions << QStringLiteral("digits = ?");
+        values << *filter.digits;
+    }
+    if (filter.workers) {
+        conditions << QStringLiteral("workers = ?");
+        values << *filter.workers;
+    }
+    return readRounds(conditions.join(QStringLiteral(" AND ")), values, count, content, problem);
 }
 
 std::vector<StoredRound> ResultsDatabase::comparableRoundsLike(const StoredRound &round, int count,
@@ -338,12 +390,12 @@ std::vector<StoredRound> ResultsDatabase::comparableRoundsLike(const StoredRound
                        "AND priority = ? AND failed = 0 AND not_comparable = '[]'"),
         {SqlText(round.host), round.digits, round.workers, SqlText(round.engineKernel),
          SqlText(round.priority)},
-        count, problem);
+        count, Content::Whole, problem);
 }
 
 std::vector<StoredRound> ResultsDatabase::readRounds(const QString &condition,
                                                      const QVariantList &values, int count,
-                                                     QString &problem) const
+                                                     Content content, QString &problem) const
 {
     problem.clear();
     if (!isOpen()) {
@@ -355,22 +407,24 @@ std::vector<StoredRound> ResultsDatabase::readRounds(const QString &condition,
         problem = QStringLiteral("cannot read %1: %2").arg(m_fileName, Reason(query.lastError()));
         return std::vector<StoredRound>();
     };
+    // A file opened to read only may predate the program column: all its rounds were nolvak-cli's.
+    const QString program =
+        m_version >= 2 ? QStringLiteral("program") : QStringLiteral("'nolvak-cli'");
     query.prepare(QStringLiteral("SELECT id, finished, host, version, os, processor, "
                                  "kernel_release, engine_kernel, digits, "
                                  "workers, priority, pinned, failed, mean_seconds, conditions, "
-                                 "not_comparable FROM rounds "
-                                 "WHERE %1 ORDER BY finished DESC, id DESC LIMIT ?")
-                      .arg(condition));
+                                 "not_comparable, %1 FROM rounds "
+                                 "WHERE %2 ORDER BY finished DESC, id DESC LIMIT ?")
+                      .arg(program, condition));
     for (const QVariant &value : values)
         query.addBindValue(value);
     query.addBindValue(count);
     if (!query.exec())
         return failed();
-    std::vector<qint64> ids;
     std::vector<StoredRound> rounds;
     while (query.next()) {
-        ids.push_back(query.value(0).toLongLong());
         StoredRound round;
+        round.id = query.value(0).toLongLong();
         round.finished = QDateTime::fromString(query.value(1).toString(), Qt::ISODate);
         round.host = query.value(2).toString();
         round.version = query.value(3).toString();
@@ -386,13 +440,16 @@ std::vector<StoredRound> ResultsDatabase::readRounds(const QString &condition,
         round.meanSeconds = Optional<double>(query.value(13));
         round.conditions = query.value(14).toString();
         round.notComparable = query.value(15).toString();
+        round.program = query.value(16).toString();
         rounds.push_back(std::move(round));
     }
+    if (content == Content::WithoutResults)
+        return rounds;
     query.prepare(QStringLiteral(
         "SELECT run, worker, seconds, crc32, verdict, cpu, cpu_share, disturbed, failure FROM "
         "results WHERE round_id = ? ORDER BY run, worker"));
-    for (std::size_t k = 0; k < rounds.size(); ++k) {
-        query.addBindValue(ids[k]);
+    for (StoredRound &round : rounds) {
+        query.addBindValue(round.id);
         if (!query.exec())
             return failed();
         while (query.next()) {
@@ -407,7 +464,7 @@ std::vector<StoredRound> ResultsDatabase::readRounds(const QString &condition,
             result.cpuShare = Optional<double>(query.value(6));
             result.disturbed = Optional<bool>(query.value(7));
             result.failure = Optional<QString>(query.value(8));
-            rounds[k].results.push_back(std::move(result));
+            round.results.push_back(std::move(result));
         }
     }
     return rounds;

@@ -28,6 +28,8 @@ struct StoredResult
 // what ran where, what it came to and what it was measured under.
 struct StoredRound
 {
+    qint64 id = 0;      // the database's, 0 before it is stored
+    QString program;    // "nolvak" (the window) or "nolvak-cli"
     QDateTime finished; // UTC, whole seconds
     QString host;
     QString version; // the program's

@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <atomic>
@@ -24,6 +27,8 @@ private slots:
     void init();
     void storedRoundsReadBackNewestFirst();
     void comparableRoundsOfTheSameKind();
+    void filteredAndDeleted();
+    void olderSchemaKeepsItsRounds();
     void twoProgramsWritingAtOnce();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
@@ -73,9 +78,28 @@ std::vector<StoredRound> ReadAll(const QString &fileName)
     return rounds;
 }
 
+// The first column of what sql selects, read through a connection of its own.
+QVariantList Column(const QString &fileName, const QString &sql)
+{
+    QVariantList values;
+    {
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        database.setDatabaseName(fileName);
+        QSqlQuery query(database);
+        if (!database.open() || !query.exec(sql))
+            qWarning("%s", qPrintable(query.lastError().text()));
+        while (query.next())
+            values << query.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return values;
+}
+
 StoredRound SampleRound()
 {
     StoredRound round;
+    round.program = QStringLiteral("nolvak");
     round.finished = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
     round.host = QStringLiteral("bench-01");
     round.version = QStringLiteral("1.01");
@@ -113,7 +137,9 @@ StoredRound SampleRound()
 // QCOMPARE's account of two rounds that differ.
 char *toString(const StoredRound &round)
 {
-    QStringList fields{round.finished.toString(Qt::ISODateWithMs),
+    QStringList fields{QString::number(round.id),
+                       round.program,
+                       round.finished.toString(Qt::ISODateWithMs),
                        round.host,
                        round.version,
                        round.os,
@@ -149,7 +175,7 @@ void TestResultsDatabase::init()
 
 void TestResultsDatabase::storedRoundsReadBackNewestFirst()
 {
-    const StoredRound older = SampleRound();
+    StoredRound older = SampleRound();
     StoredRound newer = SampleRound();
     newer.finished = older.finished.addSecs(1);
     newer.failed = false;
@@ -164,6 +190,8 @@ void TestResultsDatabase::storedRoundsReadBackNewestFirst()
     }
     const std::vector<StoredRound> rounds = ReadAll(fileName());
     QCOMPARE(rounds.size(), std::size_t(2));
+    newer.id = 1;
+    older.id = 2;
     QCOMPARE(rounds[0], newer);
     QCOMPARE(rounds[1], older);
 }
@@ -188,11 +216,83 @@ void TestResultsDatabase::comparableRoundsOfTheSameKind()
         QCOMPARE(database.store(round), QString());
     QCOMPARE(database.store(newer), QString());
     QCOMPARE(database.store(older), QString());
+    newer.id = qint64(others.size()) + 1;
+    older.id = newer.id + 1;
 
     QString problem;
     QCOMPARE(database.comparableRoundsLike(older, 10, problem), (std::vector{newer, older}));
     QCOMPARE(problem, QString());
     QCOMPARE(database.comparableRoundsLike(older, 1, problem), std::vector{newer});
+}
+
+void TestResultsDatabase::filteredAndDeleted()
+{
+    ResultsDatabase database;
+    std::vector<StoredRound> stored;
+    for (const auto &[digits, workers] : {std::pair{8192, 1}, {8192, 2}, {4096, 2}, {8192, 2}}) {
+        StoredRound round = SampleRound();
+        round.finished = round.finished.addSecs(qint64(stored.size()));
+        round.digits = digits;
+        round.workers = workers;
+        QCOMPARE(database.store(round), QString());
+        round.id = qint64(stored.size()) + 1;
+        stored.push_back(round);
+    }
+    QString problem;
+    QCOMPARE(database.newestRounds(10, problem, {8192, 2}), (std::vector{stored[3], stored[1]}));
+    QCOMPARE(database.newestRounds(10, problem, {std::nullopt, 2}).size(), std::size_t(3));
+    StoredRound bare = stored[0];
+    bare.results.clear();
+    QCOMPARE(
+        database.newestRounds(10, problem, {8192, 1}, ResultsDatabase::Content::WithoutResults),
+        std::vector{bare});
+    QCOMPARE(problem, QString());
+
+    QCOMPARE(database.remove({stored[1].id, stored[3].id}), QString());
+    QCOMPARE(ReadAll(fileName()), (std::vector{stored[2], stored[0]}));
+    QCOMPARE(Column(fileName(), QStringLiteral("SELECT DISTINCT round_id FROM results")),
+             (QVariantList{stored[0].id, stored[2].id}));
+}
+
+// A file of the first version, written by that version of nolvak-cli: three rounds, five results.
+void TestResultsDatabase::olderSchemaKeepsItsRounds()
+{
+    const QString old = TestDataPath(QStringLiteral("results-schema1.sqlite"));
+    QVERIFY(QDir().mkpath(QFileInfo(fileName()).path()));
+    QVERIFY(QFile::copy(old, fileName()));
+    QVERIFY(QFile::setPermissions(fileName(), QFile::ReadOwner | QFile::WriteOwner));
+
+    QString problem;
+    const auto readOnly = [&] {
+        return ResultsDatabase(fileName(), ResultsDatabase::Access::ReadOnly)
+            .newestRounds(10, problem);
+    };
+    const std::vector<StoredRound> before = readOnly();
+    QCOMPARE(problem, QString());
+    QCOMPARE(ReadFile(fileName()), ReadFile(old)); // reading migrates nothing
+    QCOMPARE(before.size(), std::size_t(3));
+    std::size_t results = 0;
+    for (const StoredRound &round : before) {
+        QCOMPARE(round.program, QStringLiteral("nolvak-cli"));
+        QCOMPARE(round.digits, 8192);
+        results += round.results.size();
+    }
+    QCOMPARE(results, std::size_t(5));
+
+    {
+        ResultsDatabase database;
+        QVERIFY2(database.isOpen(), qPrintable(database.problem()));
+        QCOMPARE(database.newestRounds(10, problem), before);
+        QCOMPARE(database.store(SampleRound()), QString());
+    }
+    std::vector<StoredRound> after = readOnly();
+    QCOMPARE(problem, QString());
+    QCOMPARE(after.size(), std::size_t(4));
+    QCOMPARE(after.back().program, QStringLiteral("nolvak")); // the sample is older
+    after.pop_back();
+    QCOMPARE(after, before);
+    QCOMPARE(Column(fileName(), QStringLiteral("PRAGMA user_version")),
+             QVariantList{qint64(ResultsDatabase::SchemaVersion)});
 }
 
 void TestResultsDatabase::twoProgramsWritingAtOnce()

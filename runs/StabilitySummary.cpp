@@ -1,4 +1,4 @@
-#include "cli/StabilitySummary.h"
+#include "runs/StabilitySummary.h"
 
 #include "runs/MeanSeconds.h"
 

@@ -1,9 +1,9 @@
-#include "cli/HistoryRound.h"
+#include "runs/RoundRecord.h"
 
-#include "cli/ConditionsReport.h"
-#include "cli/StabilitySummary.h"
-#include "cli/TextReport.h"
 #include "env/KernelRelease.h"
+#include "runs/ConditionsJson.h"
+#include "runs/ResultWords.h"
+#include "runs/StabilitySummary.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -44,9 +44,9 @@ QString CompactJson(const QJsonDocument &document)
 
 } // namespace
 
-std::optional<StoredRound> HistoryRound(const RunHeader &header,
-                                        const std::vector<RoundResult> &runs,
-                                        const RunConditions &conditions, const QDateTime &finished)
+std::optional<StoredRound> RoundRecord(const RoundSetup &setup,
+                                       const std::vector<RoundResult> &runs,
+                                       const RunConditions &conditions, const QDateTime &finished)
 {
     std::vector<RoundResult> whole;
     std::copy_if(runs.begin(), runs.end(), std::back_inserter(whole),
@@ -55,17 +55,18 @@ std::optional<StoredRound> HistoryRound(const RunHeader &header,
         return std::nullopt;
     const StabilitySummary summary = Summarize(whole);
     StoredRound round;
+    round.program = setup.program;
     round.finished = finished;
-    round.host = header.host;
+    round.host = setup.host;
     round.version = QCoreApplication::applicationVersion();
-    round.os = OsText(header.facts);
-    round.processor = ProcessorText(header.facts);
+    round.os = OsText(setup.facts);
+    round.processor = ProcessorText(setup.facts);
     round.kernelRelease = RunningKernelRelease();
-    round.engineKernel = header.kernel;
-    round.digits = header.digitCount;
-    round.workers = header.workers;
-    round.priority = header.priority;
-    round.pinned = header.pinned;
+    round.engineKernel = setup.engineKernel;
+    round.digits = setup.digits;
+    round.workers = setup.workers;
+    round.priority = setup.priority;
+    round.pinned = setup.pinned;
     round.failed = summary.failed > 0;
     round.meanSeconds = summary.meanSeconds;
     round.conditions = CompactJson(QJsonDocument(ConditionsObject(conditions)));
