@@ -364,7 +364,7 @@ QJsonObject StoredRoundDocument(const StoredRound &round)
     const QJsonValue null(QJsonValue::Null);
     const QJsonValue notComparable = ParsedJson(round.notComparable);
     return {
-        {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
+        {QStringLiteral("program"), round.program},
         {QStringLiteral("version"), round.version},
         {QStringLiteral("schema_version"), 2},
         {QStringLiteral("timestamp"), round.finished.toUTC().toString(Qt::ISODate)},

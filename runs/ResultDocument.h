@@ -61,6 +61,6 @@ struct ReadDocument
 std::vector<ReadDocument> ReadResultDocuments(const QByteArray &json);
 
 // A stored round as a document of nolvak-cli's form (schema_version 2) that ReadResultDocuments
-// accepts when the round is correct; keys the database does not keep are null. system.os is the
-// database's text, which names the build.
+// accepts when the round is correct; "program" names the program that stored it, and keys the
+// database does not keep are null. system.os is the database's text, which names the build.
 QJsonObject StoredRoundDocument(const StoredRound &round);

@@ -71,6 +71,7 @@ QByteArray Json(const QJsonObject &document)
 StoredRound Round(const std::function<void(StoredRound &)> &change = {})
 {
     StoredRound round;
+    round.program = QStringLiteral("nolvak-cli");
     round.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), Qt::UTC);
     round.host = QStringLiteral("bench-01");
     round.version = QStringLiteral("1.01");
@@ -270,6 +271,9 @@ void TestResultDocument::storedRoundReadsBack_data()
     QTest::addColumn<DocumentRefusal>("refusal");
 
     QTest::newRow("correct") << Round() << true << DocumentRefusal{};
+    QTest::newRow("the window's") << Round([](StoredRound &round) {
+        round.program = QStringLiteral("nolvak");
+    }) << true << DocumentRefusal{};
     QTest::newRow("a failed worker") << Round([](StoredRound &round) {
         round.failed = true;
         StoredResult &result = round.results[3];
@@ -296,8 +300,9 @@ void TestResultDocument::storedRoundReadsBack()
     QFETCH(bool, accepted);
     QFETCH(DocumentRefusal, refusal);
 
-    const std::vector<ReadDocument> read =
-        ReadResultDocuments(ReportJson(QJsonDocument(StoredRoundDocument(round))));
+    const QJsonObject written = StoredRoundDocument(round);
+    QCOMPARE(written[QStringLiteral("program")].toString(), round.program);
+    const std::vector<ReadDocument> read = ReadResultDocuments(ReportJson(QJsonDocument(written)));
     QCOMPARE(read.size(), std::size_t{1});
     QCOMPARE(read[0].document.has_value(), accepted);
     if (!accepted) {
@@ -338,7 +343,6 @@ void TestResultDocument::storedRoundHasTheReportsKeys()
              QJsonArray({QJsonObject{{QStringLiteral("cpu"), 1}, {QStringLiteral("wrong"), 1}}}));
     QCOMPARE(stored[QStringLiteral("conditions")][QStringLiteral("power")].toString(),
              QStringLiteral("battery"));
-    QCOMPARE(stored[QStringLiteral("program")].toString(), QStringLiteral("nolvak-cli"));
 }
 
 QTEST_GUILESS_MAIN(TestResultDocument)
