@@ -12,6 +12,8 @@ class TestCliOptions : public QObject
 private slots:
     void accepted_data();
     void accepted();
+    void tasks_data();
+    void tasks();
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
@@ -85,6 +87,42 @@ void TestCliOptions::accepted()
     QCOMPARE(options.isStabilityRun(), repeat != 0 || seconds != 0);
 }
 
+void TestCliOptions::tasks_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("task");    // CliTask
+    QTest::addColumn<int>("digits");  // the history filter's; 0: any
+    QTest::addColumn<int>("workers"); // the same
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("json");
+    const int run = static_cast<int>(CliTask::Run);
+    const int history = static_cast<int>(CliTask::History);
+    QTest::newRow("a run") << "-d 16K -w 2 --json" << run << 0 << 0 << DefaultHistoryLimit << true;
+    QTest::newRow("history") << "--history" << history << 0 << 0 << DefaultHistoryLimit << false;
+    QTest::newRow("history chosen, limited, as JSON")
+        << "--history -d 16K -w 2 --limit 5 --json" << history << 16384 << 2 << 5 << true;
+    QTest::newRow("history of one digit count")
+        << "--history --digits=1M" << history << 1048576 << 0 << DefaultHistoryLimit << false;
+}
+
+void TestCliOptions::tasks()
+{
+    QFETCH(QString, line);
+    QFETCH(int, task);
+    QFETCH(int, digits);
+    QFETCH(int, workers);
+    QFETCH(int, limit);
+    QFETCH(bool, json);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY2(parsed.options, qPrintable(parsed.message));
+    const CliOptions &options = *parsed.options;
+    QCOMPARE(static_cast<int>(options.task), task);
+    QCOMPARE(options.historyFilter.digits.value_or(0), digits);
+    QCOMPARE(options.historyFilter.workers.value_or(0), workers);
+    QCOMPARE(options.historyLimit, limit);
+    QCOMPARE(options.json, json);
+}
+
 void TestCliOptions::rejected_data()
 {
     QTest::addColumn<QString>("line");
@@ -124,6 +162,24 @@ void TestCliOptions::rejected_data()
                                     << "--quiet";
     QTest::newRow("stray argument") << "8K"
                                     << "8K";
+    QTest::newRow("history with a file") << "--history a.json"
+                                         << "'a.json'";
+    QTest::newRow("history and priority") << "--history -p high"
+                                          << "--priority does not go with --history";
+    QTest::newRow("history and duration") << "--history --duration 10m"
+                                          << "--duration does not go with --history";
+    QTest::newRow("history and quiet") << "--history -q"
+                                       << "--quiet does not go with --history";
+    QTest::newRow("history and no history") << "--history --no-history"
+                                            << "--no-history does not go with --history";
+    QTest::newRow("history and kernel") << "--history --kernel portable"
+                                        << "--kernel does not go with --history";
+    QTest::newRow("history of automatic workers") << "--history -w auto"
+                                                  << "--workers 'auto'";
+    QTest::newRow("history limit zero") << "--history --limit 0"
+                                        << "--limit '0'";
+    QTest::newRow("limit without history") << "--limit 5"
+                                           << "--limit goes only with --history";
 }
 
 void TestCliOptions::rejected()

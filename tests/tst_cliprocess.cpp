@@ -1,4 +1,5 @@
 #include "tests/HeadlessEnvironment.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 
@@ -19,6 +20,9 @@ private slots:
     void pipedOutputHasNoControlCharacters();
     void unwritableOutputEndsWithStatusOne_data();
     void unwritableOutputEndsWithStatusOne();
+    void historyOfTwoRuns();
+    void historyWithoutItsDatabase_data();
+    void historyWithoutItsDatabase();
 
 private:
     QTemporaryDir m_dataHome;
@@ -40,6 +44,37 @@ void Finish(QProcess &process, int timeoutMs = 120'000)
 {
     QVERIFY2(process.waitForFinished(timeoutMs), "nolvak-cli did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+// What one nolvak-cli process wrote and ended with.
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+void RunCli(Outcome &outcome, const QStringList &arguments,
+            const QProcessEnvironment &environment = HeadlessEnvironment())
+{
+    QProcess process;
+    Start(process, arguments, environment);
+    Finish(process);
+    outcome = {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+               QString::fromUtf8(process.readAllStandardError())};
+}
+
+// This process's environment with a results database of its own in dataHome.
+QProcessEnvironment WithDataHome(const QTemporaryDir &dataHome)
+{
+    QProcessEnvironment environment = HeadlessEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    return environment;
+}
+
+QStringList Lines(const QString &text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -267,6 +302,7 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne_data()
     QTest::newRow("version to a full disk") << QStringLiteral("\"$0\" --version >/dev/full");
     QTest::newRow("help to a closed output") << QStringLiteral("\"$0\" --help >&-");
     QTest::newRow("run to a closed output") << QStringLiteral("\"$0\" -d 100 -w 1 >&-");
+    QTest::newRow("history to a full disk") << QStringLiteral("\"$0\" --history --json >/dev/full");
     QTest::newRow("closed pipe") << QStringLiteral(
         "\"$0\" -w 1 -r 1000 | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}");
 }
@@ -285,6 +321,97 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne()
     static const QRegularExpression form(
         QStringLiteral(R"re(^nolvak-cli: cannot write standard output: [a-z][^\n]*[^.]\n$)re"));
     QVERIFY2(form.match(err).hasMatch(), qPrintable(err));
+}
+
+// Two runs stored, then listed for a script newest first, whole as documents, and chosen by a
+// digit count they do not have.
+void TestCliProcess::historyOfTwoRuns()
+{
+    const QTemporaryDir dataHome;
+    const QProcessEnvironment environment = WithDataHome(dataHome);
+    Outcome outcome;
+    for (int run = 0; run < 2; ++run) {
+        RunCli(outcome,
+               {QStringLiteral("-d"), QStringLiteral("8K"), QStringLiteral("-w1"),
+                QStringLiteral("-q")},
+               environment);
+        QCOMPARE(outcome.status, 0);
+    }
+
+    RunCli(outcome, {QStringLiteral("--history")}, environment);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QString());
+    const QStringList lines = Lines(outcome.out);
+    QCOMPARE(lines.size(), 2);
+    QDateTime newer = QDateTime::currentDateTimeUtc();
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 9);
+        const QDateTime finished = QDateTime::fromString(fields[0], Qt::ISODate);
+        QVERIFY2(finished.isValid() && finished <= newer, qPrintable(line));
+        newer = finished;
+        QCOMPARE(fields.mid(1, 2), QStringList({QStringLiteral("8192"), QStringLiteral("1")}));
+        QVERIFY2(fields[4].toDouble() > 0, qPrintable(line));
+        QCOMPARE(fields.mid(5, 3),
+                 QStringList({QStringLiteral("correct"), QStringLiteral("nolvak-cli"),
+                              QSysInfo::machineHostName()}));
+    }
+
+    RunCli(outcome, {QStringLiteral("--history"), QStringLiteral("--json")}, environment);
+    QCOMPARE(outcome.status, 0);
+    const QJsonArray documents = QJsonDocument::fromJson(outcome.out.toUtf8()).array();
+    QCOMPARE(documents.size(), 2);
+    for (const QJsonValue &document : documents)
+        QCOMPARE(document[QStringLiteral("runs")][0][QStringLiteral("results")][0]
+                         [QStringLiteral("verdict")]
+                             .toString(),
+                 QStringLiteral("correct"));
+
+    RunCli(outcome, {QStringLiteral("--history"), QStringLiteral("-d"), QStringLiteral("16K")},
+           environment);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err, QStringLiteral("nolvak-cli: no results of 16384 digits stored yet\n"));
+}
+
+void TestCliProcess::historyWithoutItsDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the database file; empty: none
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // the start of standard error
+    QTest::newRow("nothing stored yet")
+        << QByteArray() << false << 0 << QString() << "nolvak-cli: no results stored yet\n";
+    QTest::newRow("nothing stored yet, as JSON") << QByteArray() << true << 0 << "[\n]\n"
+                                                 << QString();
+    QTest::newRow("not a database")
+        << QByteArray(4096, 'x') << false << 1 << QString() << "nolvak-cli: ";
+}
+
+void TestCliProcess::historyWithoutItsDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, json);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QTemporaryDir dataHome;
+    const QString fileName =
+        QDir(dataHome.path()).filePath(QStringLiteral("nolvak/results.sqlite"));
+    if (!content.isEmpty())
+        QVERIFY(WriteFile(fileName, content));
+    Outcome outcome;
+    RunCli(outcome,
+           json ? QStringList{QStringLiteral("--history"), QStringLiteral("--json")}
+                : QStringList{QStringLiteral("--history")},
+           WithDataHome(dataHome));
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out, out);
+    QVERIFY2(outcome.err.startsWith(err) && outcome.err.count(u'\n') == (err.isEmpty() ? 0 : 1),
+             qPrintable(outcome.err));
+    // Read only: a damaged file is left as it was, not moved aside.
+    QCOMPARE(ReadFile(fileName), content);
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)
