@@ -28,7 +28,8 @@ const QString ExitStatusHelp =
     QStringLiteral("\nExit status:\n"
                    "  0         every result right, or for other counts the workers agree\n"
                    "  1         a usage error, or standard output could not be written;\n"
-                   "            --history: the results database cannot be read\n"
+                   "            --history: the results database cannot be read;\n"
+                   "            --compare: no document is left to compare\n"
                    "  2         a wrong or disagreeing result\n"
                    "  3         a failed run\n"
                    "  130, 143  SIGINT or SIGTERM stopped the workers; what finished is reported\n"
@@ -69,7 +70,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Computes the decimals of pi with the Rabinowitz-Wagon spigot on one or more\n"
         "worker threads, as the Nolvak window does, and reports each worker's time,\n"
-        "CRC-32 and verdict. Lists the rounds it stored."));
+        "CRC-32 and verdict. Lists the rounds it stored, and ranks machines by their\n"
+        "result documents."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
@@ -123,8 +125,16 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("With --history: the newest N rounds (default %1).")
             .arg(DefaultHistoryLimit),
         QStringLiteral("N"));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Rank the machines of the result documents (--json output) in the FILEs by "
+                       "their mean time, fastest first."));
     parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
-                       keepGoing, json, quiet, noHistory, history, limit});
+                       keepGoing, json, quiet, noHistory, history, limit, compare});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("With --compare: a file of one result document or "
+                                                "an array of them."),
+                                 QStringLiteral("[FILE...]"));
 
     if (!parser.parse(arguments))
         return {std::nullopt, UsageError(AsProblem(parser.errorText())), 1};
@@ -135,13 +145,15 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                 Program + QStringLiteral(" ") + QCoreApplication::applicationVersion() +
                     QStringLiteral("\n"),
                 0};
-    if (!parser.positionalArguments().isEmpty())
+    const QStringList files = parser.positionalArguments();
+    if (!parser.isSet(compare) && !files.isEmpty())
         return {std::nullopt,
-                UsageError(QStringLiteral("unexpected argument '%1'")
-                               .arg(parser.positionalArguments().constFirst())),
-                1};
+                UsageError(QStringLiteral("unexpected argument '%1'").arg(files.constFirst())), 1};
 
     CliOptions options;
+    if (parser.isSet(history) && parser.isSet(compare))
+        return {std::nullopt,
+                UsageError(QStringLiteral("--history and --compare exclude each other")), 1};
     if (parser.isSet(history)) {
         options.task = CliTask::History;
         // It reads what runs left.
@@ -150,6 +162,19 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --history").arg(given)), 1};
+    }
+    if (parser.isSet(compare)) {
+        options.task = CliTask::Compare;
+        options.compareFiles = files;
+        // The documents' own digit and worker counts group them.
+        const QString given = FirstGiven(parser, {digits, workers, priority, kernel, pin, repeat,
+                                                  duration, keepGoing, quiet, noHistory});
+        if (!given.isEmpty())
+            return {std::nullopt,
+                    UsageError(QStringLiteral("%1 does not go with --compare").arg(given)), 1};
+        if (files.isEmpty())
+            return {std::nullopt, UsageError(QStringLiteral("--compare needs at least one file")),
+                    1};
     }
     if (parser.isSet(limit) && options.task != CliTask::History)
         return {std::nullopt, UsageError(QStringLiteral("--limit goes only with --history")), 1};

@@ -24,11 +24,12 @@ struct WorkerRequest
     int count = 0; // for Exact
 };
 
-// What nolvak-cli does: run the benchmark or list the stored rounds.
+// What nolvak-cli does: run the benchmark, list the stored rounds or compare result documents.
 enum class CliTask
 {
     Run,
-    History
+    History,
+    Compare
 };
 
 // The rounds --history lists unless --limit says otherwise.
@@ -41,6 +42,8 @@ struct CliOptions
     // --history: which stored rounds (-d and -w), at most how many.
     RoundFilter historyFilter;
     int historyLimit = DefaultHistoryLimit;
+    // --compare: the files of result documents, in the order given.
+    QStringList compareFiles;
 
     std::int32_t digitCount = 8192;
     WorkerRequest workers;
@@ -52,7 +55,7 @@ struct CliOptions
     std::optional<int> repeat;
     std::optional<std::chrono::seconds> duration;
     bool keepGoing = false;
-    bool json = false; // also for --history
+    bool json = false; // also for --history and --compare
     bool quiet = false;
     bool noHistory = false; // keeps the run out of the results database
 

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/CompareCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/HistoryCommand.h"
 #include "cli/TextReport.h"
@@ -51,6 +52,8 @@ int main(int argc, char *argv[])
     switch (parsed.options->task) {
     case CliTask::History:
         return ListHistory(*parsed.options, streams);
+    case CliTask::Compare:
+        return CompareDocumentFiles(*parsed.options, streams);
     case CliTask::Run:
         break;
     }

@@ -23,6 +23,7 @@ private slots:
     void historyOfTwoRuns();
     void historyWithoutItsDatabase_data();
     void historyWithoutItsDatabase();
+    void compareRanksAndRefuses();
 
 private:
     QTemporaryDir m_dataHome;
@@ -75,6 +76,47 @@ QProcessEnvironment WithDataHome(const QTemporaryDir &dataHome)
 QStringList Lines(const QString &text)
 {
     return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// node with the value at path ("runs.0.results.1.crc32") replaced.
+QJsonValue Edited(QJsonValue node, QStringList path, const QJsonValue &value)
+{
+    const QString key = path.takeFirst();
+    if (node.isArray()) {
+        QJsonArray array = node.toArray();
+        array[key.toInt()] = path.isEmpty() ? value : Edited(array[key.toInt()], path, value);
+        return array;
+    }
+    QJsonObject object = node.toObject();
+    object[key] = path.isEmpty() ? value : Edited(object[key], path, value);
+    return object;
+}
+
+QJsonObject With(const QJsonObject &document, const QString &path, const QJsonValue &value)
+{
+    return Edited(document, path.split(u'.'), value).toObject();
+}
+
+// The checked-in document of a real run, comparable, of host, each time factor times as long.
+QJsonObject MachineDocument(const QString &host, double factor)
+{
+    QJsonObject document =
+        QJsonDocument::fromJson(ReadTestData(QStringLiteral("documents/nolvak-cli-8k.json")))
+            .object();
+    document = With(document, QStringLiteral("host"), host);
+    document = With(document, QStringLiteral("not_comparable"), QJsonArray());
+    const QJsonArray runs = document[QStringLiteral("runs")].toArray();
+    for (qsizetype run = 0; run < runs.size(); ++run)
+        for (qsizetype worker = 0; worker < 2; ++worker) {
+            const QString seconds =
+                QStringLiteral("runs.%1.results.%2.seconds").arg(run).arg(worker);
+            const double before =
+                runs[run][QStringLiteral("results")][worker][QStringLiteral("seconds")].toDouble();
+            document = With(document, seconds, before * factor);
+        }
+    const double mean =
+        document[QStringLiteral("summary")][QStringLiteral("mean_seconds")].toDouble();
+    return With(document, QStringLiteral("summary.mean_seconds"), mean * factor);
 }
 
 } // namespace
@@ -323,8 +365,8 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne()
     QVERIFY2(form.match(err).hasMatch(), qPrintable(err));
 }
 
-// Two runs stored, then listed for a script newest first, whole as documents, and chosen by a
-// digit count they do not have.
+// Two runs stored, then listed for a script newest first, whole as documents that --compare takes,
+// and chosen by a digit count they do not have.
 void TestCliProcess::historyOfTwoRuns()
 {
     const QTemporaryDir dataHome;
@@ -366,6 +408,12 @@ void TestCliProcess::historyOfTwoRuns()
                          [QStringLiteral("verdict")]
                              .toString(),
                  QStringLiteral("correct"));
+    const QString file = QDir(dataHome.path()).filePath(QStringLiteral("history.json"));
+    QVERIFY(WriteFile(file, outcome.out.toUtf8()));
+    // Whether this machine's runs are comparable depends on its load; refused is neither.
+    RunCli(outcome, {QStringLiteral("--compare"), file}, environment);
+    QCOMPARE(outcome.err.contains(QStringLiteral("not compared")), false);
+    QCOMPARE(Lines(outcome.out).size(), 2);
 
     RunCli(outcome, {QStringLiteral("--history"), QStringLiteral("-d"), QStringLiteral("16K")},
            environment);
@@ -412,6 +460,57 @@ void TestCliProcess::historyWithoutItsDatabase()
              qPrintable(outcome.err));
     // Read only: a damaged file is left as it was, not moved aside.
     QCOMPARE(ReadFile(fileName), content);
+}
+
+// Two machines, the second twice as slow, and a tampered document beside it; then files with
+// nothing left to compare.
+void TestCliProcess::compareRanksAndRefuses()
+{
+    const QTemporaryDir folder;
+    const QString alpha = folder.filePath(QStringLiteral("alpha.json"));
+    const QString beta = folder.filePath(QStringLiteral("beta.json"));
+    const QString tampered = folder.filePath(QStringLiteral("tampered.json"));
+    QVERIFY(WriteFile(alpha, QJsonDocument(MachineDocument(QStringLiteral("alpha"), 1)).toJson()));
+    const QJsonObject slower = MachineDocument(QStringLiteral("beta"), 2);
+    const QJsonObject edited = With(slower, QStringLiteral("runs.1.results.0.crc32"), 12345);
+    QVERIFY(WriteFile(beta, QJsonDocument(QJsonArray{slower, edited}).toJson()));
+    QVERIFY(WriteFile(tampered, QJsonDocument(edited).toJson()));
+
+    Outcome outcome;
+    RunCli(outcome, {QStringLiteral("--compare"), beta, alpha});
+    QCOMPARE(outcome.status, 0);
+    const QStringList ranked = Lines(outcome.out);
+    QCOMPARE(ranked.size(), 2);
+    QCOMPARE(ranked[0].split(u'\t').mid(0, 3),
+             QStringList({QStringLiteral("ranked"), QStringLiteral("1"), QStringLiteral("alpha")}));
+    QCOMPARE(ranked[1].split(u'\t').mid(0, 3),
+             QStringList({QStringLiteral("ranked"), QStringLiteral("2"), QStringLiteral("beta")}));
+    QCOMPARE(ranked[1].split(u'\t').value(8), QStringLiteral("100.0"));
+    QCOMPARE(outcome.err, QStringLiteral("nolvak-cli: %1, document 2: not compared: a CRC-32 is "
+                                         "not the known one (run 2, worker 1: 12345, expected "
+                                         "2940059114)\n")
+                              .arg(beta));
+
+    RunCli(outcome, {QStringLiteral("--compare"), QStringLiteral("--json"), alpha, beta});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QString());
+    const QJsonObject root = QJsonDocument::fromJson(outcome.out.toUtf8()).object();
+    QCOMPARE(root[QStringLiteral("ranked")].toArray().size(), 2);
+    QCOMPARE(root[QStringLiteral("refused")].toArray().size(), 1);
+
+    const QString missing = folder.filePath(QStringLiteral("missing.json"));
+    RunCli(outcome, {QStringLiteral("--compare"), tampered, missing});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.out, QString());
+    const QStringList errors = Lines(outcome.err);
+    QCOMPARE(errors.size(), 3);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("nolvak-cli: ") + tampered +
+                                  QStringLiteral(": not compared: a CRC-32")),
+             qPrintable(errors[0]));
+    QCOMPARE(errors[1], QStringLiteral("nolvak-cli: %1: not compared: cannot be read: no such file "
+                                       "or directory")
+                            .arg(missing));
+    QCOMPARE(errors[2], QStringLiteral("nolvak-cli: no document left to compare"));
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)
