@@ -15,6 +15,8 @@
 #include "env/LineBreak.h"
 #include "runs/ResultReport.h"
 #include "runs/Round.h"
+#include "runs/RoundComparisonText.h"
+#include "runs/RoundRecord.h"
 #include "runs/RunConditionsText.h"
 #include "runs/RunParameters.h"
 #include "runs/RunSummary.h"
@@ -31,6 +33,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QThread>
 
 #include <vector>
@@ -39,6 +42,11 @@ namespace {
 
 const QString Caption = QStringLiteral("Nolvak Multicore PI Calculator ");
 const QString Version = QStringLiteral("v1.01");
+
+// Before the results database's own account, which names the file and the system's reason.
+const QString HistoryText = QStringLiteral("Verlauf: ");
+const QString NotRecordedText = QStringLiteral("Nicht im Verlauf gespeichert: ");
+const QString ComparisonText = QStringLiteral("Vergleich: ");
 
 // Applies what the workers queued and repaints. User input waits until the running handler has
 // returned, so that a click cannot start a run in the middle of STOP.
@@ -71,7 +79,7 @@ QComboBox *Selector(QWidget *parent, const QString &name, const QRect &geometry,
 } // namespace
 
 TMainPI::TMainPI(WindowServices services, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services))
+    : QWidget(parent), m_services(std::move(services)), m_history(m_services.resultsFile)
 {
     setObjectName(QStringLiteral("MainPI"));
     setWindowTitle(Caption);
@@ -247,6 +255,7 @@ void TMainPI::wireEvents()
                 &DigitMemo::setCopiesWithoutSelection);
     }
     connect(&m_copyResult, &QAction::triggered, this, &TMainPI::copyResult);
+    connect(&m_history, &HistoryRecorder::recorded, this, &TMainPI::showRecorded);
 }
 
 void TMainPI::FormCreate()
@@ -254,10 +263,10 @@ void TMainPI::FormCreate()
     FormStorage1.setLocation(SettingsLocation::Find(m_services.executableDirectory()));
     ResetDisplay();
     m_programTitle = windowTitle() + m_statusPanels[0]->text();
-    const SystemFacts facts = m_services.readSystemFacts();
-    Label10->setText(FormatSystemInfo(facts));
+    m_facts = m_services.readSystemFacts();
+    Label10->setText(FormatSystemInfo(m_facts));
     Label10->adjustSize();
-    ComboBox1->setCurrentIndex(WorkerCountEntryFor(facts.PhysicalCore));
+    ComboBox1->setCurrentIndex(WorkerCountEntryFor(m_facts.PhysicalCore));
     ComboBox1Change();
 }
 
@@ -313,6 +322,7 @@ void TMainPI::ResetDisplay()
         column->clearMemo();
     m_round->forgetEnded();
     m_copyResult.setEnabled(false);
+    ++m_runNumber;
     repaint();
 }
 
@@ -461,8 +471,10 @@ void TMainPI::completeRun(std::size_t index)
     if (runOver) {
         endProgress();
         m_runFinished = QDateTime::currentDateTime();
-        showConditions();
+        const RunConditions conditions = m_round->finishConditions();
+        showConditions(conditions);
         m_copyResult.setEnabled(true);
+        recordRound(conditions);
     }
 }
 
@@ -507,12 +519,50 @@ void TMainPI::endProgress()
 }
 
 // The status bar's tooltip tells what the run's times were measured under.
-void TMainPI::showConditions()
+void TMainPI::showConditions(const RunConditions &conditions)
 {
     std::vector<CpuShare> shares;
     for (const WorkerResult &result : m_round->results())
         shares.push_back(result.cpuShare);
-    m_conditionLines = RunConditionLines(m_round->finishConditions(), shares);
+    m_conditionLines = RunConditionLines(conditions, shares);
+    SetLiveToolTip(*m_statusPanels[2], m_conditionLines.join(u'\n'));
+}
+
+void TMainPI::recordRound(const RunConditions &conditions)
+{
+    const ThreadPriority chosen = m_round->slot(0).priority();
+    const RoundSetup setup{QStringLiteral("nolvak"),
+                           QSysInfo::machineHostName(),
+                           m_facts,
+                           QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best())),
+                           m_round->slot(0).digitCount(),
+                           m_round->workers(),
+                           PriorityStoredName(PriorityInForce(chosen)),
+                           false};
+    if (auto round = RoundRecord(setup, {RoundResult{1, m_round->results()}}, conditions,
+                                 m_runFinished.toUTC()))
+        m_history.record(std::move(*round), m_runNumber);
+}
+
+// The comparison joins the tooltip's and the copied result's lines. What kept the run from the
+// history is told once in a box, and in a line of every run it concerns.
+void TMainPI::showRecorded(const HistoryRecorder::Outcome &outcome)
+{
+    const QString notice = outcome.notice.isEmpty() ? QString() : HistoryText + outcome.notice;
+    const QString problem =
+        outcome.problem.isEmpty() ? QString() : NotRecordedText + outcome.problem;
+    for (const QString &text : {notice, problem})
+        if (!text.isEmpty() && !m_historyProblemsShown.contains(text)) {
+            m_historyProblemsShown << text;
+            m_services.showError(m_programTitle, text);
+        }
+    // A display reset since the run ended belongs to another run.
+    if (outcome.round != m_runNumber)
+        return;
+    if (outcome.comparison)
+        m_conditionLines << ComparisonText + RoundComparisonText(*outcome.comparison);
+    if (!problem.isEmpty())
+        m_conditionLines << problem;
     SetLiveToolTip(*m_statusPanels[2], m_conditionLines.join(u'\n'));
 }
 

@@ -3,6 +3,8 @@
 #include "app/LauncherEntry.h"
 #include "app/WindowServices.h"
 #include "env/FormStorage.h"
+#include "env/RunConditions.h"
+#include "runs/HistoryRecorder.h"
 #include "runs/RunSummary.h"
 
 #include <QAction>
@@ -79,7 +81,9 @@ private:
     void IdThreadComponent3Terminate();
     void IdThreadComponent4Terminate();
     void startSlot(std::size_t index);
-    void showConditions();
+    void showConditions(const RunConditions &conditions);
+    void recordRound(const RunConditions &conditions);
+    void showRecorded(const HistoryRecorder::Outcome &outcome);
     void completeRun(std::size_t index);
     void showVerdicts();
     void followRuns();
@@ -98,6 +102,7 @@ private:
 
     WindowServices m_services;
     QString m_programTitle;
+    SystemFacts m_facts;
     FormStorage FormStorage1;
 
     QLabel *Image1 = nullptr;
@@ -126,6 +131,11 @@ private:
     // What the copied result tells beyond the controls: when the run ended, and its conditions.
     QDateTime m_runFinished;
     QStringList m_conditionLines;
+    // Keeps each finished run and compares it with the earlier ones; its answer belongs to the
+    // run of that number, and is dropped once another has started.
+    HistoryRecorder m_history;
+    int m_runNumber = 0;
+    QStringList m_historyProblemsShown; // each told once
     LauncherEntry m_launcherEntry;
     // In every column's context menus while a finished run is shown.
     QAction m_copyResult{QStringLiteral("Ergebnis kopieren")};

@@ -2,6 +2,7 @@
 
 #include "env/AllowedCpus.h"
 #include "env/SystemFacts.h"
+#include "runs/ResultsDatabase.h"
 
 #include <QString>
 #include <QUrl>
@@ -20,6 +21,8 @@ struct WindowServices
     QString machineRoot = QStringLiteral("/");
     // The logical processors the workers may be pinned to.
     std::function<std::vector<int>()> allowedCpus = [] { return AllowedCpus(); };
+    // The results database the finished rounds go to.
+    QString resultsFile = ResultsDatabase::userFileName();
 
     static void OpenWithDesktop(const QUrl &url);
     static void ShowErrorBox(const QString &caption, const QString &text);

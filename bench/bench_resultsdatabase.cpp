@@ -1,4 +1,6 @@
+#include "runs/HistoryRecorder.h"
 #include "runs/ResultsDatabase.h"
+#include "runs/RoundRecord.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +74,37 @@ void BM_StoreRound(benchmark::State &state)
     }
 }
 
+// What the end of a window's run costs its UI thread: the record built and handed to the
+// recorder's thread, which stores it in a database of StoredRounds rounds meanwhile.
+void BM_WindowRecordsRound(benchmark::State &state)
+{
+    HistoryRecorder recorder(Filled().fileName());
+    RoundSetup setup{QStringLiteral("nolvak"),
+                     QStringLiteral("bench"),
+                     {},
+                     QStringLiteral("avx2"),
+                     8192,
+                     4,
+                     QStringLiteral("normal"),
+                     false};
+    std::vector<WorkerResult> workers(4);
+    for (int k = 0; k < 4; ++k) {
+        workers[k].worker = k + 1;
+        workers[k].cpu = k;
+        workers[k].outcome = WorkerResult::Outcome::Finished;
+        workers[k].elapsedMs = 30;
+        workers[k].crc = 2940059114u;
+        workers[k].judged = true;
+    }
+    const RunConditions conditions;
+    int number = 0;
+    for (auto _ : state) {
+        std::optional<StoredRound> round = RoundRecord(setup, {RoundResult{1, workers}}, conditions,
+                                                       QDateTime::currentDateTimeUtc());
+        recorder.record(std::move(*round), ++number);
+    }
+} // the recorder's destructor waits for the stores, after the timed loop
+
 // Opening the history: the file opened and checked, every stored round read, whole (as an export
 // reads them) or without their results (as a list shows them).
 void BM_OpenAndReadHistory(benchmark::State &state)
@@ -90,6 +123,7 @@ void BM_OpenAndReadHistory(benchmark::State &state)
 }
 
 BENCHMARK(BM_StoreRound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_WindowRecordsRound)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 BENCHMARK(BM_OpenAndReadHistory)
     ->ArgName("without_results")
     ->Arg(int(ResultsDatabase::Content::Whole))

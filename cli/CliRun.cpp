@@ -20,13 +20,6 @@
 
 #include <memory>
 
-namespace {
-
-// More than the baseline takes: a round with a wrong result is only told apart after reading.
-constexpr int EarlierRoundsRead = 50;
-
-} // namespace
-
 CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
                const std::vector<int> &coreCpus, QString machineRoot)
     : m_options(options), m_streams(streams), m_facts(facts), m_coreCpus(coreCpus),

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QVariant>
 
@@ -249,7 +250,7 @@ QString ResultsDatabase::open()
         failure = OpenIntact(database, damage);
     }
     if (!failure.isEmpty())
-        return QStringLiteral("cannot open %1: %2").arg(m_fileName, failure);
+        return QStringLiteral("cannot open %1: %2").arg(m_fileName, withFullDisk(failure));
 
     QSqlQuery query(database);
     const int version = UserVersion(query);
@@ -267,13 +268,25 @@ QString ResultsDatabase::open()
     // Write-ahead: readers never wait for a writer.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
         !query.exec(QStringLiteral("PRAGMA foreign_keys = ON")))
-        return QStringLiteral("cannot open %1: %2").arg(m_fileName, Reason(query.lastError()));
+        return QStringLiteral("cannot open %1: %2")
+            .arg(m_fileName, withFullDisk(Reason(query.lastError())));
     if (version < SchemaVersion)
         if (const QString upgradeFailure = Upgrade(query); !upgradeFailure.isEmpty())
             return QStringLiteral("cannot bring the tables in %1 up to date: %2")
-                .arg(m_fileName, upgradeFailure);
+                .arg(m_fileName, withFullDisk(upgradeFailure));
     m_version = SchemaVersion;
     return {};
+}
+
+// SQLite says "database or disk is full" only where a write found no room; where creating its
+// journal did, it only says "disk I/O error".
+QString ResultsDatabase::withFullDisk(const QString &reason) const
+{
+    constexpr qint64 room = 64 * 1024; // less than the journal's first pages take
+    const QStorageInfo disk(QFileInfo(m_fileName).absolutePath());
+    if (reason.contains(QLatin1String("full")) || !disk.isValid() || disk.bytesAvailable() >= room)
+        return reason;
+    return reason + QStringLiteral(" (the disk is full)");
 }
 
 QString ResultsDatabase::moveDamagedFileAside()
@@ -302,7 +315,7 @@ QString ResultsDatabase::store(const StoredRound &round)
         return m_problem;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     const auto failed = [this](const QString &reason) {
-        return QStringLiteral("cannot write %1: %2").arg(m_fileName, reason);
+        return QStringLiteral("cannot write %1: %2").arg(m_fileName, withFullDisk(reason));
     };
     if (!Begin(query))
         return failed(Reason(query.lastError()));

@@ -71,6 +71,7 @@ public:
 private:
     QString open();
     QString moveDamagedFileAside();
+    QString withFullDisk(const QString &reason) const;
     // The rounds that condition (SQL after WHERE, with a ? for each of values) selects.
     std::vector<StoredRound> readRounds(const QString &condition, const QVariantList &values,
                                         int count, Content content, QString &problem) const;

@@ -42,6 +42,9 @@ struct RoundComparison
 
 // The most earlier rounds the baseline takes: a machine's speed drifts with its updates.
 inline constexpr std::size_t BaselineRounds = 10;
+// How many of the latest stored rounds alike are read to find them: more than the baseline takes,
+// as a round with a wrong or disturbed result is only told apart after reading.
+inline constexpr int EarlierRoundsRead = 50;
 
 // Compares round with earlier (newest first). Only rounds of the same host, digit count, worker
 // count, engine kernel and priority count, and only those that are comparable themselves.

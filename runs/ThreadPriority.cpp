@@ -63,3 +63,18 @@ ThreadPriority PriorityInForce(ThreadPriority level)
     setpriority(PRIO_PROCESS, self, before);
     return level;
 }
+
+QString PriorityStoredName(ThreadPriority level)
+{
+    switch (level) {
+    case ThreadPriority::tpLowest:
+        return QStringLiteral("low");
+    case ThreadPriority::tpLower:
+        return QStringLiteral("below_normal");
+    case ThreadPriority::tpNormal:
+        return QStringLiteral("normal");
+    case ThreadPriority::tpHigher:
+        break;
+    }
+    return QStringLiteral("high");
+}

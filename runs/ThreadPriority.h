@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <sys/types.h>
 
 // The four priority levels a worker slot runs at, lowest first.
@@ -25,3 +27,7 @@ ThreadPriority PriorityInForce(ThreadPriority level);
 // order; they fall together only where the nice range ends (19, -20) leaves them no room, so
 // under nice 19 the three lower levels are one.
 int NiceValueOf(ThreadPriority level);
+
+// The level's name in the results database: "low", "below_normal", "normal" or "high", the three
+// of them that nolvak-cli's -p offers named as it names them.
+QString PriorityStoredName(ThreadPriority level);

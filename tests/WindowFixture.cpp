@@ -21,6 +21,7 @@ WindowFixture::WindowFixture(quint8 physicalCores, const QString &machineTree)
     services.executableDirectory = [this] { return m_settingsDir.path(); };
     services.machineRoot = TestDataPath(machineTree);
     services.allowedCpus = [this] { return allowedCpus; };
+    services.resultsFile = resultsFile();
     m_window = std::make_unique<TMainPI>(services);
 }
 
@@ -55,6 +56,11 @@ void WindowFixture::letWorkersEnd()
     for (int k = 1; k <= 4; ++k)
         m_window->workerSlot(k).waitForEnd();
     QCoreApplication::processEvents();
+}
+
+QString WindowFixture::resultsFile() const
+{
+    return QDir(m_settingsDir.path()).filePath(QStringLiteral("results.sqlite"));
 }
 
 QString WindowFixture::settingsFile() const

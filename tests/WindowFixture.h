@@ -29,6 +29,7 @@ public:
     void letWorkersEnd();
 
     QString settingsFile() const;
+    QString resultsFile() const; // the window's results database
     bool writeSettings(const QByteArray &content) const;
     QByteArray readSettings() const;
 

@@ -113,8 +113,15 @@ struct ProgramCopy
 {
     QTemporaryDir folder;
     QProcess process;
-    // The program's environment but for the display, which the test sets.
+    // The program's environment but for the display, which the test sets, and the results
+    // database, which is the copy's own.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+    ProgramCopy()
+    {
+        environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                           folder.filePath(QStringLiteral("data")));
+    }
 
     QString settingsFile() const { return folder.filePath(QStringLiteral("Nolvak.cfg")); }
     QByteArray settings() const

@@ -1,7 +1,9 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/WorkerPlacement.h"
+#include "runs/HistoryRecorder.h"
 #include "runs/ResultsDatabase.h"
+#include "runs/SanitizerBuild.h"
 #include "tests/HeadlessEnvironment.h"
 #include "tests/TestFiles.h"
 
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <csignal>
 #include <memory>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The results database, alone and as nolvak-cli writes it: in-process and as the program itself.
@@ -29,7 +32,9 @@ private slots:
     void comparableRoundsOfTheSameKind();
     void filteredAndDeleted();
     void olderSchemaKeepsItsRounds();
-    void twoProgramsWritingAtOnce();
+    void twoProgramsAndTheWindowWritingAtOnce();
+    void fullDisk();
+    void killedWriterLosesAtMostItsRound();
     void damagedFileMovedAside_data();
     void damagedFileMovedAside();
     void readOnlyFolder_data();
@@ -64,7 +69,9 @@ void StartCli(QProcess &process, const QStringList &arguments)
 
 void FinishCli(QProcess &process)
 {
-    QVERIFY2(process.waitForFinished(120'000), "nolvak-cli did not end");
+    // The event loop of a QTRY_ macro may have seen it end already.
+    QVERIFY2(process.state() == QProcess::NotRunning || process.waitForFinished(120'000),
+             "nolvak-cli did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
 }
 
@@ -295,7 +302,8 @@ void TestResultsDatabase::olderSchemaKeepsItsRounds()
              QVariantList{qint64(ResultsDatabase::SchemaVersion)});
 }
 
-void TestResultsDatabase::twoProgramsWritingAtOnce()
+// Two nolvak-cli processes and the window's recorder, all storing meanwhile.
+void TestResultsDatabase::twoProgramsAndTheWindowWritingAtOnce()
 {
     QProcess first;
     QProcess second;
@@ -303,19 +311,86 @@ void TestResultsDatabase::twoProgramsWritingAtOnce()
                                 QStringLiteral("30")};
     StartCli(first, arguments);
     StartCli(second, arguments);
+    constexpr int windowRounds = 20;
+    std::vector<HistoryRecorder::Outcome> outcomes;
+    {
+        HistoryRecorder recorder(fileName());
+        connect(
+            &recorder, &HistoryRecorder::recorded, this,
+            [&outcomes](const HistoryRecorder::Outcome &outcome) { outcomes.push_back(outcome); });
+        for (int round = 1; round <= windowRounds; ++round)
+            recorder.record(SampleRound(), round);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), std::size_t(windowRounds), 60'000);
+    }
+    for (const HistoryRecorder::Outcome &outcome : outcomes) {
+        QCOMPARE(outcome.problem, QString());
+        QVERIFY(outcome.comparison.has_value());
+    }
     for (QProcess *process : {&first, &second}) {
         FinishCli(*process);
         QCOMPARE(process->readAllStandardError(), QByteArray());
         QCOMPARE(process->exitCode(), 0);
     }
     const std::vector<StoredRound> rounds = ReadAll(fileName());
-    QCOMPARE(rounds.size(), std::size_t(2));
+    QCOMPARE(rounds.size(), std::size_t(windowRounds + 2));
+    const auto cliRounds = std::count_if(rounds.begin(), rounds.end(), [](const StoredRound &r) {
+        return r.program == QLatin1String("nolvak-cli");
+    });
+    QCOMPARE(cliRounds, 2);
     for (const StoredRound &round : rounds) {
+        if (round.program != QLatin1String("nolvak-cli"))
+            continue;
         QCOMPARE(round.digits, 50);
         QCOMPARE(round.results.size(), std::size_t(30 * round.workers));
         QCOMPARE(round.results.back().run, 30);
         QCOMPARE(round.results.back().worker, round.workers);
     }
+}
+
+// A disk with no room left: the run still reports its result, and says why it was not kept; what
+// was stored before stays.
+void TestResultsDatabase::fullDisk()
+{
+    if (geteuid() != 0)
+        QSKIP("only the superuser mounts a small file system");
+    const QString folder = QFileInfo(fileName()).path();
+    QVERIFY(QDir().mkpath(folder));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), folder}) != 0)
+        QSKIP("no tmpfs can be mounted here");
+    const auto unmount = qScopeGuard([&folder] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+    });
+    QCOMPARE(ResultsDatabase().store(SampleRound()), QString());
+    QFile filler(folder + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    QProcess process;
+    StartCli(process, {QStringLiteral("-d"), QStringLiteral("50"), QStringLiteral("-w"),
+                       QStringLiteral("1")});
+    FinishCli(process);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(process.readAllStandardOutput().contains("\nmean time: "));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("nolvak-cli: results not stored: ")) &&
+                 err.contains(QStringLiteral("full")),
+             qPrintable(err));
+
+    std::optional<HistoryRecorder::Outcome> outcome;
+    HistoryRecorder recorder(fileName());
+    connect(&recorder, &HistoryRecorder::recorded, this,
+            [&outcome](const HistoryRecorder::Outcome &recorded) { outcome = recorded; });
+    recorder.record(SampleRound(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 30'000);
+    QVERIFY2(outcome->problem.contains(QStringLiteral("full")), qPrintable(outcome->problem));
+
+    QVERIFY(QFile::remove(filler.fileName()));
+    QCOMPARE(ReadAll(fileName()).size(), std::size_t(1));
 }
 
 void TestResultsDatabase::damagedFileMovedAside_data()
@@ -356,6 +431,52 @@ void TestResultsDatabase::damagedFileMovedAside()
     QString problem;
     QCOMPARE(database.newestRounds(10, problem).size(), std::size_t(1));
     QCOMPARE(problem, QString());
+}
+
+// A writer killed at any moment: the file stays intact, and holds every round it reported stored,
+// each whole, and at most the one it was writing.
+void TestResultsDatabase::killedWriterLosesAtMostItsRound()
+{
+#ifdef NOLVAK_THREAD_SANITIZER
+    QSKIP("ThreadSanitizer does not follow a forked child of a process with threads");
+#endif
+    int reports[2];
+    QVERIFY(pipe(reports) == 0);
+    const pid_t writer = fork();
+    QVERIFY(writer >= 0);
+    if (writer == 0) {
+        close(reports[0]);
+        ResultsDatabase database;
+        const StoredRound round = SampleRound();
+        while (database.store(round).isEmpty())
+            if (write(reports[1], "+", 1) != 1)
+                break;
+        _exit(1);
+    }
+    close(reports[1]);
+    // Until some rounds are in, then a moment more.
+    char mark = 0;
+    int stored = 0;
+    while (stored < 5 && read(reports[0], &mark, 1) == 1)
+        ++stored;
+    QTest::qSleep(QRandomGenerator::global()->bounded(1, 50));
+    kill(writer, SIGKILL);
+    QCOMPARE(waitpid(writer, nullptr, 0), writer);
+    while (read(reports[0], &mark, 1) == 1)
+        ++stored;
+    close(reports[0]);
+
+    ResultsDatabase database;
+    QVERIFY2(database.isOpen(), qPrintable(database.problem()));
+    QCOMPARE(database.notice(), QString()); // not damaged
+    QString problem;
+    const std::vector<StoredRound> rounds = database.newestRounds(1'000'000, problem);
+    QCOMPARE(problem, QString());
+    QVERIFY2(
+        rounds.size() == std::size_t(stored) || rounds.size() == std::size_t(stored) + 1,
+        qPrintable(QStringLiteral("%1 reported, %2 in the file").arg(stored).arg(rounds.size())));
+    for (const StoredRound &round : rounds)
+        QCOMPARE(round.results.size(), SampleRound().results.size());
 }
 
 void TestResultsDatabase::readOnlyFolder_data()

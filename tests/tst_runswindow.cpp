@@ -5,7 +5,9 @@
 #include "runs/Crc32.h"
 #include "runs/ResultCheck.h"
 #include "runs/ResultReport.h"
+#include "runs/ResultsDatabase.h"
 #include "runs/RunNumberFormat.h"
+#include "runs/ThreadPriority.h"
 #include "runs/WorkerSlot.h"
 #include "tests/WindowFixture.h"
 
@@ -178,6 +180,8 @@ private slots:
     void otherCountsCheckedByAgreement_data();
     void otherCountsCheckedByAgreement();
     void runLeavesItsConditionsInTooltips();
+    void runIsKeptAndCompared();
+    void unusableHistoryToldOnce();
     void workersRunOnFastCores_data();
     void workersRunOnFastCores();
 };
@@ -897,6 +901,8 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
     QCOMPARE(panel->toolTip(), QString());
     gate.letOneThrough();
     QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
+    // The comparison with the history comes last, from the results database's thread.
+    QTRY_VERIFY_WITH_TIMEOUT(panel->toolTip().count(u'\n') == 9, RunWaitMs);
 
     QStringList lines = panel->toolTip().split(u'\n');
     // The fixture tree knows none of the real worker threads; the processor the worker ended on
@@ -911,7 +917,9 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
                  "Taktregler: unbekannt", "Taktbereich: unbekannt", "Höchste Temperatur: unbekannt",
                  "Drosselung: unbekannt", "Stromversorgung: unbekannt", "Last vor dem Start: 1,5",
                  "Nicht vergleichbar: die Messung von Prozess 1 wurde gestört.",
-                 "Nicht vergleichbar: Last vor dem Start über der Hälfte der logischen CPUs."}));
+                 "Nicht vergleichbar: Last vor dem Start über der Hälfte der logischen CPUs.",
+                 "Vergleich: nicht vergleichbar: die Messung von Prozess 1 wurde gestört; Last vor "
+                 "dem Start über der Hälfte der logischen CPUs"}));
     const QString columnTip = fixture.child<QLabel>(QStringLiteral("Label1"))->toolTip();
     QVERIFY2(columnTip.contains(QStringLiteral("Messung gestört: Prozess 1 bekam nur ")),
              qPrintable(columnTip));
@@ -920,6 +928,96 @@ void TestRunsWindow::runLeavesItsConditionsInTooltips()
     window.Button3Click();
     QCOMPARE(panel->toolTip(), QString());
     QVERIFY(!fixture.child<QLabel>(QStringLiteral("Label1"))->toolTip().contains(u'%'));
+}
+
+// A finished run goes to the results database, measured against the earlier ones alike: three
+// stored runs of a slow machine, which a real run beats unless something disturbed it.
+void TestRunsWindow::runIsKeptAndCompared()
+{
+    WindowFixture fixture(1, QStringLiteral("conditions-amd-desktop"));
+    TMainPI &window = fixture.show();
+    StoredRound earlier;
+    earlier.program = QStringLiteral("nolvak-cli");
+    earlier.host = QSysInfo::machineHostName();
+    earlier.engineKernel = QString::fromLatin1(SpigotKernels::Name(SpigotKernels::Best()));
+    earlier.digits = 1000;
+    earlier.workers = 1;
+    earlier.priority = PriorityStoredName(PriorityInForce(window.workerSlot(1).priority()));
+    earlier.meanSeconds = 1000;
+    earlier.notComparable = QStringLiteral("[]");
+    earlier.results = {{1, 1, 1000.0, 0u, QStringLiteral("unchecked"), 0, 1.0, false, {}}};
+    {
+        ResultsDatabase database(fixture.resultsFile());
+        for (int k = 0; k < 3; ++k) {
+            earlier.finished = QDateTime::currentDateTimeUtc().addDays(k - 3);
+            QCOMPARE(database.store(earlier), QString());
+        }
+    }
+    fixture.child<QSpinBox>("edit1")->setValue(1000);
+    const auto *panel = fixture.child<QLabel>(QStringLiteral("StatusPanel2"));
+    window.Button3Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
+    const auto comparisonShown = [panel] {
+        return panel->toolTip().contains(QStringLiteral("vergleichbare"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(comparisonShown(), RunWaitMs);
+
+    const QStringList lines = panel->toolTip().split(u'\n');
+    const QRegularExpression faster(
+        QStringLiteral(
+            "^Vergleich: [0-9,]+ % schneller als der Median der letzten 3 vergleichbaren Läufe "
+            "\\(%1 sek\\.\\)$")
+            .arg(QRegularExpression::escape(FormatShortRunNumber(1000))));
+    const bool disturbed = lines.contains(
+        QStringLiteral("Nicht vergleichbar: die Messung von Prozess 1 wurde gestört."));
+    QVERIFY2(disturbed
+                 ? lines.last() == QStringLiteral("Vergleich: nicht vergleichbar: die Messung von "
+                                                  "Prozess 1 wurde gestört")
+                 : faster.match(lines.last()).hasMatch(),
+             qPrintable(lines.join(u'|')));
+    window.findChild<QLabel *>(QStringLiteral("Label1"))->actions().front()->trigger();
+    QVERIFY(QGuiApplication::clipboard()->text().contains(lines.last()));
+
+    QString problem;
+    const std::vector<StoredRound> rounds =
+        ResultsDatabase(fixture.resultsFile()).newestRounds(10, problem);
+    QCOMPARE(problem, QString());
+    QCOMPARE(rounds.size(), std::size_t(4));
+    const StoredRound &kept = rounds.front();
+    QCOMPARE(kept.program, QStringLiteral("nolvak"));
+    QCOMPARE(kept.processor, QStringLiteral("Test CPU"));
+    QCOMPARE(kept.digits, 1000);
+    QCOMPARE(kept.workers, 1);
+    QCOMPARE(kept.priority, earlier.priority);
+    QVERIFY(!kept.failed);
+    QCOMPARE(kept.results.size(), std::size_t(1));
+    QCOMPARE(kept.results[0].seconds, kept.meanSeconds);
+    QCOMPARE(kept.results[0].seconds.value_or(0), window.WorkerElapsedMs()[0] / 1000);
+    QCOMPARE(kept.results[0].disturbed, disturbed);
+    QVERIFY(fixture.errors.isEmpty());
+}
+
+// A results database that cannot be opened costs no run: each says so in its tooltip, and the
+// user is told once in a box.
+void TestRunsWindow::unusableHistoryToldOnce()
+{
+    WindowFixture fixture(1);
+    TMainPI &window = fixture.show();
+    QVERIFY(QDir().mkpath(fixture.resultsFile())); // a folder where the file should be
+    fixture.child<QSpinBox>("edit1")->setValue(30);
+    const auto *panel = fixture.child<QLabel>(QStringLiteral("StatusPanel2"));
+    const QString notRecorded = QStringLiteral("Nicht im Verlauf gespeichert: ");
+    for (int run = 1; run <= 2; ++run) {
+        window.Button3Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->toolTip().contains(notRecorded), RunWaitMs);
+        QVERIFY(window.statusPanelText(2).startsWith(QStringLiteral("Gewichteter Wert: ")));
+        QVERIFY(window.WorkerDone()[0]);
+    }
+    QCOMPARE(fixture.errors.size(), 1);
+    QVERIFY2(fixture.errors[0].contains(notRecorded + QStringLiteral("cannot open ")) &&
+                 fixture.errors[0].contains(fixture.resultsFile()),
+             qPrintable(fixture.errors[0]));
 }
 
 void TestRunsWindow::workersRunOnFastCores_data()
