@@ -46,7 +46,7 @@ QString MeanText(const StoredRound &round)
 
 } // namespace
 
-QString RoundOutcome(const StoredRound &round)
+QString OutcomeWord(const StoredRound &round)
 {
     for (const QString &verdict : {QStringLiteral("wrong"), QStringLiteral("disagreeing")})
         if (AnyVerdict(round, verdict))
@@ -66,7 +66,7 @@ QStringList HistoryLines(const std::vector<StoredRound> &rounds, bool aligned)
             {aligned ? round.finished.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                      : round.finished.toUTC().toString(Qt::ISODate),
              QString::number(round.digits), QString::number(round.workers), round.engineKernel,
-             MeanText(round), RoundOutcome(round), round.program, round.host,
+             MeanText(round), OutcomeWord(round), round.program, round.host,
              aligned ? ComparableWords(round) : ComparableCodes(round)});
     if (!aligned)
         return TabSeparatedLines(rows);

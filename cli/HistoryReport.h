@@ -22,4 +22,4 @@ QByteArray HistoryJson(const std::vector<StoredRound> &rounds);
 
 // The round's outcome in one word, the worst of its results first: wrong, disagreeing, failed,
 // unchecked or correct.
-QString RoundOutcome(const StoredRound &round);
+QString OutcomeWord(const StoredRound &round);

@@ -21,8 +21,8 @@ private slots:
     void comparisonText();
     void comparisonJson();
     void historyLines();
-    void roundOutcome_data();
-    void roundOutcome();
+    void outcomeWord_data();
+    void outcomeWord();
 };
 
 Q_DECLARE_METATYPE(StoredRound)
@@ -268,7 +268,7 @@ void TestCliLists::historyLines()
              }));
 }
 
-void TestCliLists::roundOutcome_data()
+void TestCliLists::outcomeWord_data()
 {
     QTest::addColumn<StoredRound>("round");
     QTest::addColumn<QString>("outcome");
@@ -292,11 +292,11 @@ void TestCliLists::roundOutcome_data()
     }) << "disagreeing";
 }
 
-void TestCliLists::roundOutcome()
+void TestCliLists::outcomeWord()
 {
     QFETCH(StoredRound, round);
     QFETCH(QString, outcome);
-    QCOMPARE(RoundOutcome(round), outcome);
+    QCOMPARE(OutcomeWord(round), outcome);
 }
 
 QTEST_GUILESS_MAIN(TestCliLists)
