@@ -27,7 +27,9 @@ QString BadValue(const QString &option, const QString &value, const QString &exp
 const QString ExitStatusHelp =
     QStringLiteral("\nExit status:\n"
                    "  0         every result right, or for other counts the workers agree\n"
-                   "  1         a usage error, or standard output could not be written\n"
+                   "  1         a usage error, or standard output could not be written;\n"
+                   "            --history: the results database cannot be read;\n"
+                   "            --compare: no document is left to compare\n"
                    "  2         a wrong or disagreeing result\n"
                    "  3         a failed run\n"
                    "  130, 143  SIGINT or SIGTERM stopped the workers; what finished is reported\n"
@@ -51,6 +53,15 @@ std::optional<SpigotKernel> ParseKernel(const QString &text)
     return std::nullopt;
 }
 
+// The first of options that the command line gives, by its long name; empty for none.
+QString FirstGiven(const QCommandLineParser &parser, const QList<QCommandLineOption> &options)
+{
+    for (const QCommandLineOption &option : options)
+        if (parser.isSet(option))
+            return QStringLiteral("--") + option.names().constLast();
+    return {};
+}
+
 } // namespace
 
 ParsedCommandLine ParseCommandLine(const QStringList &arguments)
@@ -59,7 +70,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Computes the decimals of pi with the Rabinowitz-Wagon spigot on one or more\n"
         "worker threads, as the Nolvak window does, and reports each worker's time,\n"
-        "CRC-32 and verdict."));
+        "CRC-32 and verdict. Lists the rounds it stored, and ranks machines by their\n"
+        "result documents."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and end."));
@@ -104,8 +116,25 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption noHistory(
         QStringLiteral("no-history"),
         QStringLiteral("Keep this run out of the results database of finished runs."));
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("List the rounds of the results database, newest first; -d and -w choose "
+                       "them, --json writes them whole."));
+    const QCommandLineOption limit(
+        QStringLiteral("limit"),
+        QStringLiteral("With --history: the newest N rounds (default %1).")
+            .arg(DefaultHistoryLimit),
+        QStringLiteral("N"));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Rank the machines of the result documents (--json output) in the FILEs by "
+                       "their mean time, fastest first."));
     parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
-                       keepGoing, json, quiet, noHistory});
+                       keepGoing, json, quiet, noHistory, history, limit, compare});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("With --compare: a file of one result document or "
+                                                "an array of them."),
+                                 QStringLiteral("[FILE...]"));
 
     if (!parser.parse(arguments))
         return {std::nullopt, UsageError(AsProblem(parser.errorText())), 1};
@@ -116,13 +145,40 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                 Program + QStringLiteral(" ") + QCoreApplication::applicationVersion() +
                     QStringLiteral("\n"),
                 0};
-    if (!parser.positionalArguments().isEmpty())
+    const QStringList files = parser.positionalArguments();
+    if (!parser.isSet(compare) && !files.isEmpty())
         return {std::nullopt,
-                UsageError(QStringLiteral("unexpected argument '%1'")
-                               .arg(parser.positionalArguments().constFirst())),
-                1};
+                UsageError(QStringLiteral("unexpected argument '%1'").arg(files.constFirst())), 1};
 
     CliOptions options;
+    if (parser.isSet(history) && parser.isSet(compare))
+        return {std::nullopt,
+                UsageError(QStringLiteral("--history and --compare exclude each other")), 1};
+    if (parser.isSet(history)) {
+        options.task = CliTask::History;
+        // It reads what runs left.
+        const QString given = FirstGiven(
+            parser, {priority, kernel, pin, repeat, duration, keepGoing, quiet, noHistory});
+        if (!given.isEmpty())
+            return {std::nullopt,
+                    UsageError(QStringLiteral("%1 does not go with --history").arg(given)), 1};
+    }
+    if (parser.isSet(compare)) {
+        options.task = CliTask::Compare;
+        options.compareFiles = files;
+        // The documents' own digit and worker counts group them.
+        const QString given = FirstGiven(parser, {digits, workers, priority, kernel, pin, repeat,
+                                                  duration, keepGoing, quiet, noHistory});
+        if (!given.isEmpty())
+            return {std::nullopt,
+                    UsageError(QStringLiteral("%1 does not go with --compare").arg(given)), 1};
+        if (files.isEmpty())
+            return {std::nullopt, UsageError(QStringLiteral("--compare needs at least one file")),
+                    1};
+    }
+    if (parser.isSet(limit) && options.task != CliTask::History)
+        return {std::nullopt, UsageError(QStringLiteral("--limit goes only with --history")), 1};
+
     const auto digitCount = ParseDigitCount(parser.value(digits));
     if (!digitCount)
         return {std::nullopt,
@@ -175,6 +231,29 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                     BadValue(QStringLiteral("--duration"), parser.value(duration),
                              QStringLiteral("give a time such as 90s, 10m or 2h, at most a year")),
                     1};
+    }
+    if (options.task == CliTask::History) {
+        if (parser.isSet(digits))
+            options.historyFilter.digits = options.digitCount;
+        if (parser.isSet(workers) && options.workers.kind != WorkerRequest::Kind::Exact)
+            return {std::nullopt,
+                    BadValue(QStringLiteral("--workers"), parser.value(workers),
+                             QStringLiteral("give the number of workers, from 1 to %1, whose "
+                                            "rounds to list")
+                                 .arg(MaxWorkers)),
+                    1};
+        if (parser.isSet(workers))
+            options.historyFilter.workers = options.workers.count;
+        if (parser.isSet(limit)) {
+            const std::optional<int> count = ParsePositive(parser.value(limit));
+            if (!count)
+                return {std::nullopt,
+                        BadValue(QStringLiteral("--limit"), parser.value(limit),
+                                 QStringLiteral("give a whole number from 1 to %1")
+                                     .arg(std::numeric_limits<int>::max())),
+                        1};
+            options.historyLimit = *count;
+        }
     }
     options.pin = parser.isSet(pin);
     options.keepGoing = parser.isSet(keepGoing);

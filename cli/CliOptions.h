@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SpigotKernels.h"
+#include "runs/ResultsDatabase.h"
 #include "runs/ThreadPriority.h"
 
 #include <QString>
@@ -23,9 +24,27 @@ struct WorkerRequest
     int count = 0; // for Exact
 };
 
+// What nolvak-cli does: run the benchmark, list the stored rounds or compare result documents.
+enum class CliTask
+{
+    Run,
+    History,
+    Compare
+};
+
+// The rounds --history lists unless --limit says otherwise.
+inline constexpr int DefaultHistoryLimit = 50;
+
 // What the command line asks of nolvak-cli.
 struct CliOptions
 {
+    CliTask task = CliTask::Run;
+    // --history: which stored rounds (-d and -w), at most how many.
+    RoundFilter historyFilter;
+    int historyLimit = DefaultHistoryLimit;
+    // --compare: the files of result documents, in the order given.
+    QStringList compareFiles;
+
     std::int32_t digitCount = 8192;
     WorkerRequest workers;
     ThreadPriority priority = ThreadPriority::tpNormal;
@@ -36,7 +55,7 @@ struct CliOptions
     std::optional<int> repeat;
     std::optional<std::chrono::seconds> duration;
     bool keepGoing = false;
-    bool json = false;
+    bool json = false; // also for --history and --compare
     bool quiet = false;
     bool noHistory = false; // keeps the run out of the results database
 

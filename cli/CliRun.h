@@ -2,25 +2,16 @@
 
 #include "cli/Benchmark.h"
 #include "cli/CliOptions.h"
+#include "cli/CliStreams.h"
 #include "cli/RunHeader.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/RoundComparison.h"
 
 #include <QDateTime>
-#include <QIODevice>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-// Where nolvak-cli writes: the results to out, messages to err; progress goes to err only when
-// it is a terminal.
-struct CliStreams
-{
-    QIODevice &out;
-    QIODevice &err;
-    bool errIsTerminal = false;
-};
 
 // One invocation of nolvak-cli with its options read: runs the benchmark and reports it.
 class CliRun

@@ -44,16 +44,30 @@ QString KindName(RoundComparison::Kind kind)
 
 } // namespace
 
+QString ComparisonReasonsWords(const std::vector<ComparisonReason> &reasons)
+{
+    QStringList words;
+    for (const ComparisonReason &reason : reasons)
+        words << EnglishReason(reason);
+    return words.join(QStringLiteral("; "));
+}
+
+QString ComparisonReasonCodes(const std::vector<ComparisonReason> &reasons)
+{
+    QStringList codes;
+    for (const ComparisonReason &reason : reasons)
+        codes << (reason.worker > 0 ? QStringLiteral("%1:%2").arg(reason.code).arg(reason.worker)
+                                    : reason.code);
+    return codes.join(u',');
+}
+
 QString ComparisonLine(const RoundComparison &comparison)
 {
     const QString line = QStringLiteral("compared: ");
     switch (comparison.kind) {
-    case RoundComparison::Kind::NotComparable: {
-        QStringList reasons;
-        for (const ComparisonReason &reason : comparison.reasons)
-            reasons << EnglishReason(reason);
-        return line + QStringLiteral("not comparable: ") + reasons.join(QStringLiteral("; "));
-    }
+    case RoundComparison::Kind::NotComparable:
+        return line + QStringLiteral("not comparable: ") +
+               ComparisonReasonsWords(comparison.reasons);
     case RoundComparison::Kind::First:
         return line + QStringLiteral("first comparable run");
     case RoundComparison::Kind::Faster:

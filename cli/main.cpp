@@ -1,6 +1,8 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "cli/CompareCommand.h"
 #include "cli/ExitStatus.h"
+#include "cli/HistoryCommand.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
 #include "env/SignalToEventLoop.h"
@@ -46,12 +48,21 @@ int main(int argc, char *argv[])
         return ExitStatus::Right;
     }
 
+    const CliStreams streams{out, err, isatty(STDERR_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+    switch (parsed.options->task) {
+    case CliTask::History:
+        return ListHistory(*parsed.options, streams);
+    case CliTask::Compare:
+        return CompareDocumentFiles(*parsed.options, streams);
+    case CliTask::Run:
+        break;
+    }
+
     // The first stops the workers within a group of passes and reports what finished; a second
     // ends the program at once.
     const SignalToEventLoop interrupts({SIGINT, SIGTERM},
                                        SignalToEventLoop::Repeat::AnySignalExits);
-    CliRun run(*parsed.options, {out, err, isatty(STDERR_FILENO) == 1}, ReadSystemFacts(),
-               UsableCoreCpus());
+    CliRun run(*parsed.options, streams, ReadSystemFacts(), UsableCoreCpus());
     QObject::connect(&interrupts, &SignalToEventLoop::received,
                      [&run](int signal) { run.interrupt(signal); });
     return run.exec();

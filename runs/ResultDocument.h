@@ -28,6 +28,8 @@ struct ResultDocument
     // The "worker" beside each of notComparable, in its order: a disturbed worker's number, 0
     // for the other reasons.
     QList<int> notComparableWorkers;
+
+    bool operator==(const ResultDocument &) const = default;
 };
 
 // Why a document is refused.
@@ -52,6 +54,8 @@ struct ReadDocument
     // version named, the key missing ("summary.mean_seconds"), the signal, the result ("run 1,
     // worker 2"), with its verdict or its CRC-32 and the expected one, the two means.
     QString detail;
+
+    bool operator==(const ReadDocument &) const = default;
 };
 
 // A file holds one document (an object) or several (an array of objects); each is checked alone

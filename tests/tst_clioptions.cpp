@@ -12,6 +12,8 @@ class TestCliOptions : public QObject
 private slots:
     void accepted_data();
     void accepted();
+    void tasks_data();
+    void tasks();
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
@@ -85,6 +87,56 @@ void TestCliOptions::accepted()
     QCOMPARE(options.isStabilityRun(), repeat != 0 || seconds != 0);
 }
 
+void TestCliOptions::tasks_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("task");    // CliTask
+    QTest::addColumn<int>("digits");  // the history filter's; 0: any
+    QTest::addColumn<int>("workers"); // the same
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("json");
+    const int run = static_cast<int>(CliTask::Run);
+    const int history = static_cast<int>(CliTask::History);
+    const int compare = static_cast<int>(CliTask::Compare);
+    const QStringList none;
+    QTest::newRow("a run") << "-d 16K -w 2 --json" << run << 0 << 0 << DefaultHistoryLimit << none
+                           << true;
+    QTest::newRow("history") << "--history" << history << 0 << 0 << DefaultHistoryLimit << none
+                             << false;
+    QTest::newRow("history chosen, limited, as JSON")
+        << "--history -d 16K -w 2 --limit 5 --json" << history << 16384 << 2 << 5 << none << true;
+    QTest::newRow("history of one digit count") << "--history --digits=1M" << history << 1048576
+                                                << 0 << DefaultHistoryLimit << none << false;
+    QTest::newRow("compare") << "--compare a.json b.json" << compare << 0 << 0
+                             << DefaultHistoryLimit
+                             << QStringList{QStringLiteral("a.json"), QStringLiteral("b.json")}
+                             << false;
+    QTest::newRow("compare with the files first, as JSON")
+        << "a.json --json --compare" << compare << 0 << 0 << DefaultHistoryLimit
+        << QStringList{QStringLiteral("a.json")} << true;
+}
+
+void TestCliOptions::tasks()
+{
+    QFETCH(QString, line);
+    QFETCH(int, task);
+    QFETCH(int, digits);
+    QFETCH(int, workers);
+    QFETCH(int, limit);
+    QFETCH(QStringList, files);
+    QFETCH(bool, json);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY2(parsed.options, qPrintable(parsed.message));
+    const CliOptions &options = *parsed.options;
+    QCOMPARE(static_cast<int>(options.task), task);
+    QCOMPARE(options.historyFilter.digits.value_or(0), digits);
+    QCOMPARE(options.historyFilter.workers.value_or(0), workers);
+    QCOMPARE(options.historyLimit, limit);
+    QCOMPARE(options.compareFiles, files);
+    QCOMPARE(options.json, json);
+}
+
 void TestCliOptions::rejected_data()
 {
     QTest::addColumn<QString>("line");
@@ -124,6 +176,38 @@ void TestCliOptions::rejected_data()
                                     << "--quiet";
     QTest::newRow("stray argument") << "8K"
                                     << "8K";
+    QTest::newRow("history and compare") << "--history --compare a.json"
+                                         << "exclude each other";
+    QTest::newRow("compare without a file") << "--compare --json"
+                                            << "--compare needs at least one file";
+    // A file to compare is no argument of a run, nor of --history.
+    QTest::newRow("history with a file") << "--history a.json"
+                                         << "'a.json'";
+    QTest::newRow("compare and a run's option") << "--compare a.json -r 3"
+                                                << "--repeat does not go with --compare";
+    QTest::newRow("compare and pinning") << "--compare a.json --pin"
+                                         << "--pin does not go with --compare";
+    // The documents' own digit and worker counts group them.
+    QTest::newRow("compare and digits") << "--compare a.json -d 8K"
+                                        << "--digits does not go with --compare";
+    QTest::newRow("compare and workers") << "--compare a.json -w 2"
+                                         << "--workers does not go with --compare";
+    QTest::newRow("history and priority") << "--history -p high"
+                                          << "--priority does not go with --history";
+    QTest::newRow("history and duration") << "--history --duration 10m"
+                                          << "--duration does not go with --history";
+    QTest::newRow("history and quiet") << "--history -q"
+                                       << "--quiet does not go with --history";
+    QTest::newRow("history and no history") << "--history --no-history"
+                                            << "--no-history does not go with --history";
+    QTest::newRow("history and kernel") << "--history --kernel portable"
+                                        << "--kernel does not go with --history";
+    QTest::newRow("history of automatic workers") << "--history -w auto"
+                                                  << "--workers 'auto'";
+    QTest::newRow("history limit zero") << "--history --limit 0"
+                                        << "--limit '0'";
+    QTest::newRow("limit without history") << "--limit 5"
+                                           << "--limit goes only with --history";
 }
 
 void TestCliOptions::rejected()

@@ -1,4 +1,5 @@
 #include "tests/HeadlessEnvironment.h"
+#include "tests/TestFiles.h"
 
 #include <QtTest>
 
@@ -19,6 +20,10 @@ private slots:
     void pipedOutputHasNoControlCharacters();
     void unwritableOutputEndsWithStatusOne_data();
     void unwritableOutputEndsWithStatusOne();
+    void historyOfTwoRuns();
+    void historyWithoutItsDatabase_data();
+    void historyWithoutItsDatabase();
+    void compareRanksAndRefuses();
 
 private:
     QTemporaryDir m_dataHome;
@@ -40,6 +45,78 @@ void Finish(QProcess &process, int timeoutMs = 120'000)
 {
     QVERIFY2(process.waitForFinished(timeoutMs), "nolvak-cli did not end");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+// What one nolvak-cli process wrote and ended with.
+struct Outcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+void RunCli(Outcome &outcome, const QStringList &arguments,
+            const QProcessEnvironment &environment = HeadlessEnvironment())
+{
+    QProcess process;
+    Start(process, arguments, environment);
+    Finish(process);
+    outcome = {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+               QString::fromUtf8(process.readAllStandardError())};
+}
+
+// This process's environment with a results database of its own in dataHome.
+QProcessEnvironment WithDataHome(const QTemporaryDir &dataHome)
+{
+    QProcessEnvironment environment = HeadlessEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
+    return environment;
+}
+
+QStringList Lines(const QString &text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// node with the value at path ("runs.0.results.1.crc32") replaced.
+QJsonValue Edited(QJsonValue node, QStringList path, const QJsonValue &value)
+{
+    const QString key = path.takeFirst();
+    if (node.isArray()) {
+        QJsonArray array = node.toArray();
+        array[key.toInt()] = path.isEmpty() ? value : Edited(array[key.toInt()], path, value);
+        return array;
+    }
+    QJsonObject object = node.toObject();
+    object[key] = path.isEmpty() ? value : Edited(object[key], path, value);
+    return object;
+}
+
+QJsonObject With(const QJsonObject &document, const QString &path, const QJsonValue &value)
+{
+    return Edited(document, path.split(u'.'), value).toObject();
+}
+
+// The checked-in document of a real run, comparable, of host, each time factor times as long.
+QJsonObject MachineDocument(const QString &host, double factor)
+{
+    QJsonObject document =
+        QJsonDocument::fromJson(ReadTestData(QStringLiteral("documents/nolvak-cli-8k.json")))
+            .object();
+    document = With(document, QStringLiteral("host"), host);
+    document = With(document, QStringLiteral("not_comparable"), QJsonArray());
+    const QJsonArray runs = document[QStringLiteral("runs")].toArray();
+    for (qsizetype run = 0; run < runs.size(); ++run)
+        for (qsizetype worker = 0; worker < 2; ++worker) {
+            const QString seconds =
+                QStringLiteral("runs.%1.results.%2.seconds").arg(run).arg(worker);
+            const double before =
+                runs[run][QStringLiteral("results")][worker][QStringLiteral("seconds")].toDouble();
+            document = With(document, seconds, before * factor);
+        }
+    const double mean =
+        document[QStringLiteral("summary")][QStringLiteral("mean_seconds")].toDouble();
+    return With(document, QStringLiteral("summary.mean_seconds"), mean * factor);
 }
 
 } // namespace
@@ -267,6 +344,7 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne_data()
     QTest::newRow("version to a full disk") << QStringLiteral("\"$0\" --version >/dev/full");
     QTest::newRow("help to a closed output") << QStringLiteral("\"$0\" --help >&-");
     QTest::newRow("run to a closed output") << QStringLiteral("\"$0\" -d 100 -w 1 >&-");
+    QTest::newRow("history to a full disk") << QStringLiteral("\"$0\" --history --json >/dev/full");
     QTest::newRow("closed pipe") << QStringLiteral(
         "\"$0\" -w 1 -r 1000 | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}");
 }
@@ -285,6 +363,154 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne()
     static const QRegularExpression form(
         QStringLiteral(R"re(^nolvak-cli: cannot write standard output: [a-z][^\n]*[^.]\n$)re"));
     QVERIFY2(form.match(err).hasMatch(), qPrintable(err));
+}
+
+// Two runs stored, then listed for a script newest first, whole as documents that --compare takes,
+// and chosen by a digit count they do not have.
+void TestCliProcess::historyOfTwoRuns()
+{
+    const QTemporaryDir dataHome;
+    const QProcessEnvironment environment = WithDataHome(dataHome);
+    Outcome outcome;
+    for (int run = 0; run < 2; ++run) {
+        RunCli(outcome,
+               {QStringLiteral("-d"), QStringLiteral("8K"), QStringLiteral("-w1"),
+                QStringLiteral("-q")},
+               environment);
+        QCOMPARE(outcome.status, 0);
+    }
+
+    RunCli(outcome, {QStringLiteral("--history")}, environment);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QString());
+    const QStringList lines = Lines(outcome.out);
+    QCOMPARE(lines.size(), 2);
+    QDateTime newer = QDateTime::currentDateTimeUtc();
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 9);
+        const QDateTime finished = QDateTime::fromString(fields[0], Qt::ISODate);
+        QVERIFY2(finished.isValid() && finished <= newer, qPrintable(line));
+        newer = finished;
+        QCOMPARE(fields.mid(1, 2), QStringList({QStringLiteral("8192"), QStringLiteral("1")}));
+        QVERIFY2(fields[4].toDouble() > 0, qPrintable(line));
+        QCOMPARE(fields.mid(5, 3),
+                 QStringList({QStringLiteral("correct"), QStringLiteral("nolvak-cli"),
+                              QSysInfo::machineHostName()}));
+    }
+
+    RunCli(outcome, {QStringLiteral("--history"), QStringLiteral("--json")}, environment);
+    QCOMPARE(outcome.status, 0);
+    const QJsonArray documents = QJsonDocument::fromJson(outcome.out.toUtf8()).array();
+    QCOMPARE(documents.size(), 2);
+    for (const QJsonValue &document : documents)
+        QCOMPARE(document[QStringLiteral("runs")][0][QStringLiteral("results")][0]
+                         [QStringLiteral("verdict")]
+                             .toString(),
+                 QStringLiteral("correct"));
+    const QString file = QDir(dataHome.path()).filePath(QStringLiteral("history.json"));
+    QVERIFY(WriteFile(file, outcome.out.toUtf8()));
+    // Whether this machine's runs are comparable depends on its load; refused is neither.
+    RunCli(outcome, {QStringLiteral("--compare"), file}, environment);
+    QCOMPARE(outcome.err.contains(QStringLiteral("not compared")), false);
+    QCOMPARE(Lines(outcome.out).size(), 2);
+
+    RunCli(outcome, {QStringLiteral("--history"), QStringLiteral("-d"), QStringLiteral("16K")},
+           environment);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QString());
+    QCOMPARE(outcome.err, QStringLiteral("nolvak-cli: no results of 16384 digits stored yet\n"));
+}
+
+void TestCliProcess::historyWithoutItsDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the database file; empty: none
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err"); // the start of standard error
+    QTest::newRow("nothing stored yet")
+        << QByteArray() << false << 0 << QString() << "nolvak-cli: no results stored yet\n";
+    QTest::newRow("nothing stored yet, as JSON") << QByteArray() << true << 0 << "[\n]\n"
+                                                 << QString();
+    QTest::newRow("not a database")
+        << QByteArray(4096, 'x') << false << 1 << QString() << "nolvak-cli: ";
+}
+
+void TestCliProcess::historyWithoutItsDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, json);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QTemporaryDir dataHome;
+    const QString fileName =
+        QDir(dataHome.path()).filePath(QStringLiteral("nolvak/results.sqlite"));
+    if (!content.isEmpty())
+        QVERIFY(WriteFile(fileName, content));
+    Outcome outcome;
+    RunCli(outcome,
+           json ? QStringList{QStringLiteral("--history"), QStringLiteral("--json")}
+                : QStringList{QStringLiteral("--history")},
+           WithDataHome(dataHome));
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.out, out);
+    QVERIFY2(outcome.err.startsWith(err) && outcome.err.count(u'\n') == (err.isEmpty() ? 0 : 1),
+             qPrintable(outcome.err));
+    // Read only: a damaged file is left as it was, not moved aside.
+    QCOMPARE(ReadFile(fileName), content);
+}
+
+// Two machines, the second twice as slow, and a tampered document beside it; then files with
+// nothing left to compare.
+void TestCliProcess::compareRanksAndRefuses()
+{
+    const QTemporaryDir folder;
+    const QString alpha = folder.filePath(QStringLiteral("alpha.json"));
+    const QString beta = folder.filePath(QStringLiteral("beta.json"));
+    const QString tampered = folder.filePath(QStringLiteral("tampered.json"));
+    QVERIFY(WriteFile(alpha, QJsonDocument(MachineDocument(QStringLiteral("alpha"), 1)).toJson()));
+    const QJsonObject slower = MachineDocument(QStringLiteral("beta"), 2);
+    const QJsonObject edited = With(slower, QStringLiteral("runs.1.results.0.crc32"), 12345);
+    QVERIFY(WriteFile(beta, QJsonDocument(QJsonArray{slower, edited}).toJson()));
+    QVERIFY(WriteFile(tampered, QJsonDocument(edited).toJson()));
+
+    Outcome outcome;
+    RunCli(outcome, {QStringLiteral("--compare"), beta, alpha});
+    QCOMPARE(outcome.status, 0);
+    const QStringList ranked = Lines(outcome.out);
+    QCOMPARE(ranked.size(), 2);
+    QCOMPARE(ranked[0].split(u'\t').mid(0, 3),
+             QStringList({QStringLiteral("ranked"), QStringLiteral("1"), QStringLiteral("alpha")}));
+    QCOMPARE(ranked[1].split(u'\t').mid(0, 3),
+             QStringList({QStringLiteral("ranked"), QStringLiteral("2"), QStringLiteral("beta")}));
+    QCOMPARE(ranked[1].split(u'\t').value(8), QStringLiteral("100.0"));
+    QCOMPARE(outcome.err, QStringLiteral("nolvak-cli: %1, document 2: not compared: a CRC-32 is "
+                                         "not the known one (run 2, worker 1: 12345, expected "
+                                         "2940059114)\n")
+                              .arg(beta));
+
+    RunCli(outcome, {QStringLiteral("--compare"), QStringLiteral("--json"), alpha, beta});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QString());
+    const QJsonObject root = QJsonDocument::fromJson(outcome.out.toUtf8()).object();
+    QCOMPARE(root[QStringLiteral("ranked")].toArray().size(), 2);
+    QCOMPARE(root[QStringLiteral("refused")].toArray().size(), 1);
+
+    const QString missing = folder.filePath(QStringLiteral("missing.json"));
+    RunCli(outcome, {QStringLiteral("--compare"), tampered, missing});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.out, QString());
+    const QStringList errors = Lines(outcome.err);
+    QCOMPARE(errors.size(), 3);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("nolvak-cli: ") + tampered +
+                                  QStringLiteral(": not compared: a CRC-32")),
+             qPrintable(errors[0]));
+    QCOMPARE(errors[1], QStringLiteral("nolvak-cli: %1: not compared: cannot be read: no such file "
+                                       "or directory")
+                            .arg(missing));
+    QCOMPARE(errors[2], QStringLiteral("nolvak-cli: no document left to compare"));
 }
 
 QTEST_GUILESS_MAIN(TestCliProcess)
