@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -32,12 +33,6 @@ QString Machine(const QString &host, const QString &processor)
 QString WorkersText(int workers)
 {
     return workers == 1 ? QStringLiteral("1 Prozess") : QStringLiteral("%1 Prozesse").arg(workers);
-}
-
-bool SameRound(const ResultDocument &a, const ResultDocument &b)
-{
-    return a.host == b.host && a.processor == b.processor && a.finished == b.finished &&
-           a.digits == b.digits && a.workers == b.workers && a.meanSeconds == b.meanSeconds;
 }
 
 // The digit count each document of a file names, in the order ReadResultDocuments reads them.
@@ -211,10 +206,7 @@ void OtherMachinesPanel::addDocument(const QString &source, const ResultDocument
              QString::number(document.workers), ReasonsText(document)}));
         return;
     }
-    const bool known =
-        std::any_of(m_comparable.begin(), m_comparable.end(),
-                    [&](const ResultDocument &imported) { return SameRound(imported, document); });
-    if (!known)
+    if (std::find(m_comparable.begin(), m_comparable.end(), document) == m_comparable.end())
         m_comparable.push_back(document);
 }
 

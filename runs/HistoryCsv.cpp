@@ -29,9 +29,9 @@ QString ReasonsField(const std::vector<ComparisonReason> &reasons)
 {
     QStringList codes;
     for (const ComparisonReason &reason : reasons)
-        codes << (reason.worker > 0 ? QStringLiteral("%1 %2").arg(reason.code).arg(reason.worker)
+        codes << (reason.worker > 0 ? QStringLiteral("%1:%2").arg(reason.code).arg(reason.worker)
                                     : reason.code);
-    return codes.join(QStringLiteral("; "));
+    return codes.join(u',');
 }
 
 QStringList Row(const StoredRound &round)

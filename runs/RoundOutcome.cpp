@@ -4,12 +4,12 @@
 
 RoundOutcome OutcomeOf(const StoredRound &round)
 {
-    if (round.failed)
-        return RoundOutcome::Failed;
     if (HasVerdict(round, QStringLiteral("wrong")))
         return RoundOutcome::Wrong;
     if (HasVerdict(round, QStringLiteral("disagreeing")))
         return RoundOutcome::Disagreeing;
+    if (round.failed)
+        return RoundOutcome::Failed;
     const bool allCorrect =
         !round.results.empty() &&
         std::all_of(round.results.begin(), round.results.end(), [](const StoredResult &result) {
@@ -18,42 +18,42 @@ RoundOutcome OutcomeOf(const StoredRound &round)
     return allCorrect ? RoundOutcome::Correct : RoundOutcome::Unchecked;
 }
 
+bool HasVerdict(const StoredRound &round, const QString &verdict)
+{
+    return std::any_of(round.results.begin(), round.results.end(),
+                       [&](const StoredResult &result) { return result.verdict == verdict; });
+}
+
 QString RoundOutcomeName(RoundOutcome outcome)
 {
     switch (outcome) {
-    case RoundOutcome::Correct:
-        return QStringLiteral("correct");
-    case RoundOutcome::Unchecked:
-        return QStringLiteral("unchecked");
-    case RoundOutcome::Disagreeing:
-        return QStringLiteral("disagreeing");
     case RoundOutcome::Wrong:
         return QStringLiteral("wrong");
+    case RoundOutcome::Disagreeing:
+        return QStringLiteral("disagreeing");
     case RoundOutcome::Failed:
+        return QStringLiteral("failed");
+    case RoundOutcome::Unchecked:
+        return QStringLiteral("unchecked");
+    case RoundOutcome::Correct:
         break;
     }
-    return QStringLiteral("failed");
+    return QStringLiteral("correct");
 }
 
 QString RoundOutcomeText(RoundOutcome outcome)
 {
     switch (outcome) {
-    case RoundOutcome::Correct:
-        return QStringLiteral("richtig");
-    case RoundOutcome::Unchecked:
-        return QStringLiteral("ungeprüft");
-    case RoundOutcome::Disagreeing:
-        return QStringLiteral("uneinig");
     case RoundOutcome::Wrong:
         return QStringLiteral("falsch");
+    case RoundOutcome::Disagreeing:
+        return QStringLiteral("uneinig");
     case RoundOutcome::Failed:
+        return QStringLiteral("fehlgeschlagen");
+    case RoundOutcome::Unchecked:
+        return QStringLiteral("ungeprüft");
+    case RoundOutcome::Correct:
         break;
     }
-    return QStringLiteral("fehlgeschlagen");
-}
-
-bool HasVerdict(const StoredRound &round, const QString &verdict)
-{
-    return std::any_of(round.results.begin(), round.results.end(),
-                       [&](const StoredResult &result) { return result.verdict == verdict; });
+    return QStringLiteral("richtig");
 }

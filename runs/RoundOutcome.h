@@ -4,14 +4,16 @@
 
 #include <QString>
 
-// What a stored round's results came to, taken together: the worst of them decides.
+// What a stored round's results came to, taken together, as nolvak-cli --history words it too:
+// a wrong result outweighs disagreeing ones, which outweigh a failed run, which outweighs an
+// unchecked result.
 enum class RoundOutcome
 {
-    Correct,     // every result of a known digit count was right
-    Unchecked,   // nothing to check them against, and nothing contradicts them
-    Disagreeing, // the workers differ, and none can be told right
     Wrong,
-    Failed // some worker's run failed
+    Disagreeing, // the workers differ, and none can be told right
+    Failed,      // some worker's run failed
+    Unchecked,   // nothing to check a result against, and nothing contradicts it
+    Correct      // every result was right
 };
 
 // Reads round's results; a round read without them is Unchecked unless it failed.
@@ -19,8 +21,8 @@ RoundOutcome OutcomeOf(const StoredRound &round);
 // Whether any of round's results has this verdict ("wrong", …).
 bool HasVerdict(const StoredRound &round, const QString &verdict);
 
-// The name nolvak-cli's JSON report gives the verdict ("correct", …, and "failed"), for files.
+// The name nolvak-cli gives the outcome ("wrong", …, "correct"), for files.
 QString RoundOutcomeName(RoundOutcome outcome);
-// The word the history's table shows: "richtig", "ungeprüft", "uneinig", "falsch",
-// "fehlgeschlagen".
+// The word the history's table shows: "falsch", "uneinig", "fehlgeschlagen", "ungeprüft",
+// "richtig".
 QString RoundOutcomeText(RoundOutcome outcome);

@@ -233,11 +233,14 @@ void TestHistoryDialog::tableListsRoundsNewestFirst()
     disturbed.notComparable = QStringLiteral(
         R"([{"reason":"throttled","worker":null},{"reason":"disturbed_worker","worker":2}])");
     disturbed.results[1].disturbed = true;
-    StoredRound failedWithMean = FailedSample(Utc(2026, 7, 1, 10), 8192, 4);
-    failedWithMean.meanSeconds = 0.05;
+    // A wrong result outweighs the failed run, as in nolvak-cli --history.
+    StoredRound failedAndWrong = FailedSample(Utc(2026, 7, 1, 10), 8192, 4);
+    failedAndWrong.meanSeconds = 0.05;
+    failedAndWrong.results[3] =
+        Sample(Utc(2026, 7, 1, 10), 8192, 4, 0.05, QStringLiteral("wrong")).results[3];
     store({Sample(Utc(2026, 3, 15, 12), 16384, 1, 0.25, QStringLiteral("wrong")),
            Sample(Utc(2026, 7, 3, 8, 5), 1000, 2, 0.5, QStringLiteral("disagreeing")),
-           Sample(Utc(2026, 3, 14, 9, 26), 8192, 2, 0.0431), disturbed, failedWithMean,
+           Sample(Utc(2026, 3, 14, 9, 26), 8192, 2, 0.0431), disturbed, failedAndWrong,
            Sample(Utc(2026, 3, 16, 8), 1000, 1, 12.41, QStringLiteral("unchecked")),
            FailedSample(Utc(2025, 12, 31, 23), 8192, 1)});
 
@@ -247,8 +250,8 @@ void TestHistoryDialog::tableListsRoundsNewestFirst()
          "die Ergebnisse weichen voneinander ab"},
         {"02.07.2026 12:00", "8192", "2", "avx2", "0,0412 sek.", "richtig",
          "der Prozessor wurde gedrosselt; die Messung von Prozess 2 wurde gestört"},
-        {"01.07.2026 12:00", "8192", "4", "avx2", "0,05 sek.", "fehlgeschlagen",
-         "ein Lauf ist fehlgeschlagen"},
+        {"01.07.2026 12:00", "8192", "4", "avx2", "0,05 sek.", "falsch",
+         "ein Lauf ist fehlgeschlagen; ein Ergebnis ist falsch"},
         {"16.03.2026 09:00", "1000", "1", "avx2", "12,41 sek.", "ungeprüft", "ja"},
         {"15.03.2026 13:00", "16384", "1", "avx2", "0,25 sek.", "falsch",
          "ein Ergebnis ist falsch"},
@@ -458,8 +461,9 @@ void TestHistoryDialog::csvExport_data()
         R"(bench-01,nolvak,1.01,"Debian GNU/Linux 12 (bookworm), build 44","AMD ""Zen 4"", 8 cores")");
     const QString failed = QStringLiteral("2026-01-03T10:00:00Z,") + quoted +
                            QStringLiteral(",avx2,8192,1,normal,false,,failed,failed");
-    const QString throttled = QStringLiteral("2026-01-02T10:00:00Z,") + quoted +
-                              QStringLiteral(",avx2,16384,2,normal,true,1234.5,correct,throttled");
+    const QString throttled =
+        QStringLiteral("2026-01-02T10:00:00Z,") + quoted +
+        QStringLiteral(",avx2,16384,2,normal,true,1234.5,correct,\"throttled,disturbed_worker:2\"");
     const QString correct = QStringLiteral("2026-01-01T10:00:00Z,") + quoted +
                             QStringLiteral(",avx2,8192,2,normal,false,0.0431,correct,");
     QTest::newRow("every row shown")
@@ -477,6 +481,7 @@ void TestHistoryDialog::csvExport()
                                     Throttled(Sample(Utc(2026, 1, 2, 10), 16384, 2, 1234.5)),
                                     FailedSample(Utc(2026, 1, 3, 10), 8192, 1)};
     rounds[1].pinned = true;
+    rounds[1].results[1].disturbed = true;
     for (StoredRound &round : rounds) {
         round.program = QStringLiteral("nolvak");
         round.processor = QStringLiteral(R"(AMD "Zen 4", 8 cores)");
