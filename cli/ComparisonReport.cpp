@@ -52,15 +52,6 @@ QString ComparisonReasonsWords(const std::vector<ComparisonReason> &reasons)
     return words.join(QStringLiteral("; "));
 }
 
-QString ComparisonReasonCodes(const std::vector<ComparisonReason> &reasons)
-{
-    QStringList codes;
-    for (const ComparisonReason &reason : reasons)
-        codes << (reason.worker > 0 ? QStringLiteral("%1:%2").arg(reason.code).arg(reason.worker)
-                                    : reason.code);
-    return codes.join(u',');
-}
-
 QString ComparisonLine(const RoundComparison &comparison)
 {
     const QString line = QStringLiteral("compared: ");

@@ -13,9 +13,6 @@
 // Reasons against comparing as the "not comparable:" lines word them, "; " between them: "a run
 // failed; worker 2 was disturbed", a code this version does not know as it is.
 QString ComparisonReasonsWords(const std::vector<ComparisonReason> &reasons);
-// Their codes for scripts, "," between them, a disturbed worker's with its number:
-// "failed,disturbed_worker:2".
-QString ComparisonReasonCodes(const std::vector<ComparisonReason> &reasons);
 
 // The text line before the mean time: "compared: 3.1 % faster than the median of the last 8
 // comparable runs (12.41 s)", "compared: first comparable run" or "compared: not comparable: …",

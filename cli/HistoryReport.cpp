@@ -5,38 +5,24 @@
 #include "cli/TextTable.h"
 #include "runs/ReportJson.h"
 #include "runs/ResultDocument.h"
-#include "runs/RoundComparison.h"
+#include "runs/RoundStanding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
-
 namespace {
 
-bool AnyVerdict(const StoredRound &round, const QString &verdict)
+QString ComparableWords(const RoundStanding &standing)
 {
-    return std::any_of(round.results.begin(), round.results.end(),
-                       [&](const StoredResult &result) { return result.verdict == verdict; });
+    return standing.reasons.empty()
+               ? QStringLiteral("yes")
+               : QStringLiteral("no: ") + ComparisonReasonsWords(standing.reasons);
 }
 
-// What keeps the round from being set against another; none for a comparable round.
-std::vector<ComparisonReason> ReasonsAgainst(const StoredRound &round)
+QString ComparableCodes(const RoundStanding &standing)
 {
-    return CompareRound(round, {}).reasons;
-}
-
-QString ComparableWords(const StoredRound &round)
-{
-    const std::vector<ComparisonReason> reasons = ReasonsAgainst(round);
-    return reasons.empty() ? QStringLiteral("yes")
-                           : QStringLiteral("no: ") + ComparisonReasonsWords(reasons);
-}
-
-QString ComparableCodes(const StoredRound &round)
-{
-    const std::vector<ComparisonReason> reasons = ReasonsAgainst(round);
-    return reasons.empty() ? QStringLiteral("yes") : ComparisonReasonCodes(reasons);
+    return standing.reasons.empty() ? QStringLiteral("yes")
+                                    : ComparisonReasonCodes(standing.reasons);
 }
 
 QString MeanText(const StoredRound &round)
@@ -46,28 +32,18 @@ QString MeanText(const StoredRound &round)
 
 } // namespace
 
-QString OutcomeWord(const StoredRound &round)
-{
-    for (const QString &verdict : {QStringLiteral("wrong"), QStringLiteral("disagreeing")})
-        if (AnyVerdict(round, verdict))
-            return verdict;
-    if (round.failed)
-        return QStringLiteral("failed");
-    if (AnyVerdict(round, QStringLiteral("unchecked")))
-        return QStringLiteral("unchecked");
-    return QStringLiteral("correct");
-}
-
 QStringList HistoryLines(const std::vector<StoredRound> &rounds, bool aligned)
 {
     std::vector<QStringList> rows;
-    for (const StoredRound &round : rounds)
+    for (const StoredRound &round : rounds) {
+        const RoundStanding standing = StandingOf(round);
         rows.push_back(
             {aligned ? round.finished.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                      : round.finished.toUTC().toString(Qt::ISODate),
              QString::number(round.digits), QString::number(round.workers), round.engineKernel,
-             MeanText(round), OutcomeWord(round), round.program, round.host,
-             aligned ? ComparableWords(round) : ComparableCodes(round)});
+             MeanText(round), RoundOutcomeName(standing.outcome), round.program, round.host,
+             aligned ? ComparableWords(standing) : ComparableCodes(standing)});
+    }
     if (!aligned)
         return TabSeparatedLines(rows);
     return AlignedTableLines({{QStringLiteral("finished")},

@@ -19,7 +19,3 @@ QStringList HistoryLines(const std::vector<StoredRound> &rounds, bool aligned);
 
 // One JSON array of the rounds' documents (StoredRoundDocument).
 QByteArray HistoryJson(const std::vector<StoredRound> &rounds);
-
-// The round's outcome in one word, the worst of its results first: wrong, disagreeing, failed,
-// unchecked or correct.
-QString OutcomeWord(const StoredRound &round);

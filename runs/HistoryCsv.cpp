@@ -25,15 +25,6 @@ QString Field(QString text)
     return u'"' + text + u'"';
 }
 
-QString ReasonsField(const std::vector<ComparisonReason> &reasons)
-{
-    QStringList codes;
-    for (const ComparisonReason &reason : reasons)
-        codes << (reason.worker > 0 ? QStringLiteral("%1:%2").arg(reason.code).arg(reason.worker)
-                                    : reason.code);
-    return codes.join(u',');
-}
-
 QStringList Row(const StoredRound &round)
 {
     const RoundStanding standing = StandingOf(round);
@@ -50,7 +41,7 @@ QStringList Row(const StoredRound &round)
             round.pinned ? QStringLiteral("true") : QStringLiteral("false"),
             round.meanSeconds ? FormatFixedRunNumber(*round.meanSeconds, QLocale::c()) : QString(),
             RoundOutcomeName(standing.outcome),
-            ReasonsField(standing.reasons)};
+            ComparisonReasonCodes(standing.reasons)};
 }
 
 QString Line(const QStringList &fields)

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -87,4 +88,13 @@ RoundComparison CompareRound(const StoredRound &round, const std::vector<StoredR
     comparison.kind =
         comparison.percent >= 0 ? RoundComparison::Kind::Faster : RoundComparison::Kind::Slower;
     return comparison;
+}
+
+QString ComparisonReasonCodes(const std::vector<ComparisonReason> &reasons)
+{
+    QStringList codes;
+    for (const ComparisonReason &reason : reasons)
+        codes << (reason.worker > 0 ? QStringLiteral("%1:%2").arg(reason.code).arg(reason.worker)
+                                    : reason.code);
+    return codes.join(u',');
 }

@@ -46,6 +46,10 @@ inline constexpr std::size_t BaselineRounds = 10;
 // as a round with a wrong or disturbed result is only told apart after reading.
 inline constexpr int EarlierRoundsRead = 50;
 
+// The reasons' codes for files and scripts, "," between them, a disturbed worker's with its
+// number: "failed,disturbed_worker:2".
+QString ComparisonReasonCodes(const std::vector<ComparisonReason> &reasons);
+
 // Compares round with earlier (newest first). Only rounds of the same host, digit count, worker
 // count, engine kernel and priority count, and only those that are comparable themselves.
 RoundComparison CompareRound(const StoredRound &round, const std::vector<StoredRound> &earlier);

@@ -1,6 +1,7 @@
 #include "cli/HistoryReport.h"
 #include "cli/MachineComparison.h"
 #include "cli/MachineComparisonReport.h"
+#include "runs/RoundOutcome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,8 +22,8 @@ private slots:
     void comparisonText();
     void comparisonJson();
     void historyLines();
-    void outcomeWord_data();
-    void outcomeWord();
+    void roundOutcome_data();
+    void roundOutcome();
 };
 
 Q_DECLARE_METATYPE(StoredRound)
@@ -268,7 +269,7 @@ void TestCliLists::historyLines()
              }));
 }
 
-void TestCliLists::outcomeWord_data()
+void TestCliLists::roundOutcome_data()
 {
     QTest::addColumn<StoredRound>("round");
     QTest::addColumn<QString>("outcome");
@@ -292,11 +293,11 @@ void TestCliLists::outcomeWord_data()
     }) << "disagreeing";
 }
 
-void TestCliLists::outcomeWord()
+void TestCliLists::roundOutcome()
 {
     QFETCH(StoredRound, round);
     QFETCH(QString, outcome);
-    QCOMPARE(OutcomeWord(round), outcome);
+    QCOMPARE(RoundOutcomeName(OutcomeOf(round)), outcome);
 }
 
 QTEST_GUILESS_MAIN(TestCliLists)
