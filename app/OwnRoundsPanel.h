@@ -35,6 +35,8 @@ public:
     MeanChart &chart() const { return *m_chart; }
     MeanTable &meanTable() const { return *m_meanTable; }
 
+    // Reads the rounds anew: some were stored since.
+    void reload() { readRounds(); }
     // Deletes the selected rounds once the user confirms it.
     void removeSelected();
     // The selected rounds, or every round shown where none is selected, to a file the user

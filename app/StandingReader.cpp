@@ -3,6 +3,7 @@
 #include "runs/ResultsDatabase.h"
 
 #include <limits>
+#include <utility>
 
 StandingReader::StandingReader(QString databaseFile, QObject *parent)
     : QObject(parent), m_databaseFile(std::move(databaseFile))
@@ -17,8 +18,13 @@ StandingReader::~StandingReader()
 
 void StandingReader::start()
 {
-    if (m_thread.joinable())
+    if (m_reading) {
+        m_readAgain = true;
         return;
+    }
+    if (m_thread.joinable())
+        m_thread.join(); // it has handed its standings over and is ending
+    m_reading = true;
     m_thread = std::thread([this, fileName = m_databaseFile] {
         std::vector<RoundStanding> standings;
         QString problem;
@@ -32,7 +38,12 @@ void StandingReader::start()
         // Posted to this object: dropped if it is gone by the time the event loop comes to it.
         QMetaObject::invokeMethod(
             this,
-            [this, standings = std::move(standings), problem] { emit read(standings, problem); },
+            [this, standings = std::move(standings), problem] {
+                m_reading = false;
+                emit read(standings, problem);
+                if (std::exchange(m_readAgain, false))
+                    start();
+            },
             Qt::QueuedConnection);
     });
 }

@@ -21,7 +21,8 @@ public:
     StandingReader(const StandingReader &) = delete;
     StandingReader &operator=(const StandingReader &) = delete;
 
-    // Once: a second call does nothing.
+    // A call while a read is under way reads again once it has ended: rounds were stored or
+    // deleted meanwhile.
     void start();
 
 signals:
@@ -32,4 +33,7 @@ signals:
 private:
     QString m_databaseFile;
     std::thread m_thread;
+    // The owner's thread alone.
+    bool m_reading = false;
+    bool m_readAgain = false;
 };

@@ -7,6 +7,7 @@
 #include "app/FixedSizeWindow.h"
 #include "app/HistoryDialog.h"
 #include "app/LiveToolTip.h"
+#include "app/OwnRoundsPanel.h"
 #include "app/PlaceWidget.h"
 #include "app/PressOnReturn.h"
 #include "app/ResultColumn.h"
@@ -564,6 +565,8 @@ void TMainPI::showRecorded(const HistoryRecorder::Outcome &outcome)
             m_historyProblemsShown << text;
             m_services.showError(m_programTitle, text);
         }
+    if (m_historyDialog && outcome.problem.isEmpty())
+        m_historyDialog->ownRounds().reload();
     // A display reset since the run ended belongs to another run.
     if (outcome.round != m_runNumber)
         return;

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -702,18 +703,27 @@ void TestHistoryDialog::openedFromTheWindow()
     QTRY_COMPARE(dialog->ownRounds().shownRounds().rowCount(), 1);
 
     auto *memo = fixture.child<DigitMemo>(QStringLiteral("Memo3"));
-    const QList<QAction *> offered = memo->createContextMenu()->actions();
-    const auto history = std::find_if(offered.begin(), offered.end(), [](const QAction *action) {
-        return action->text() == QStringLiteral("Verlauf…");
-    });
-    QVERIFY(history != offered.end());
-    QCOMPARE((*history)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-    (*history)->trigger();
+    QAction *history = nullptr; // the window's; the menu's own actions go with the menu
+    {
+        const std::unique_ptr<QMenu> menu = memo->createContextMenu();
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("Verlauf…"))
+                history = action;
+    }
+    QVERIFY(history);
+    QCOMPARE(history->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    history->trigger();
     QCOMPARE(window.findChildren<HistoryDialog *>().size(), 1);
+
+    // A run the window stores meanwhile joins the open dialog's rounds, standing and all.
+    fixture.child<QSpinBox>(QStringLiteral("edit1"))->setValue(30);
+    window.Button3Click();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->ownRounds().shownRounds().rowCount(), 2, 120'000);
+    QTRY_COMPARE(ShownRow(*dialog, 0).at(5), QStringLiteral("ungeprüft"));
 
     dialog->close();
     QTRY_VERIFY(!window.findChild<HistoryDialog *>());
-    (*history)->trigger();
+    history->trigger();
     QVERIFY(window.findChild<HistoryDialog *>());
     window.findChild<HistoryDialog *>()->resize(880, 620);
     fixture.closeAndDestroy();
