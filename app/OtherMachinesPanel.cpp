@@ -124,6 +124,9 @@ OtherMachinesPanel::OtherMachinesPanel(WindowServices services, QWidget *parent)
     splitter->addWidget(Titled(QStringLiteral("A&bgelehnte Dokumente:"), m_refused));
     splitter->addWidget(
         Titled(QStringLiteral("&Nicht vergleichbare Ergebnisse:"), m_notComparable));
+    // The ranking is what the tab is for: it takes three fifths from the start, as the lists'
+    // size hints would leave it a row or two; the splitter scales these to its height.
+    splitter->setSizes({300, 100, 100});
     splitter->setStretchFactor(0, 3);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
