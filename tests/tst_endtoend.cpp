@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -255,10 +256,24 @@ void TestEndToEnd::startFinishesARun()
     for (int slot = workers + 1; slot <= 4; ++slot)
         QVERIFY2(!showsDigits(window, slot), qPrintable(QStringLiteral("column %1").arg(slot)));
 
+    // The run went to the copy's results database, and Ctrl+H shows the history beside it.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QFileInfo::exists(
+                copy->folder.filePath(QStringLiteral("data/nolvak/results.sqlite")));
+        },
+        20000));
+    click(window, Start.center()); // the keyboard's focus, for the shortcut
+    QVERIFY(QTest::qWaitFor([&] { return WorkerThreads(copy->process.processId()) == 0; }, 300000));
+    Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+h")}, m_display);
+    QVERIFY2(waitForWindow(*copy, QStringLiteral("Verlauf")) != 0, "Ctrl+H showed no history");
+
     requestClose(window);
     QVERIFY(copy->process.waitForFinished(20000));
     QCOMPARE(copy->process.exitCode(), 0);
-    QCOMPARE(copy->settings(), settings);
+    // The history keeps its size in a section of its own after the window's.
+    const QByteArray kept = copy->settings();
+    QVERIFY2(kept.startsWith(settings + "[Verlauf]\r\nWidth="), kept.constData());
 }
 
 void TestEndToEnd::closeDuringARunEndsPromptly()
