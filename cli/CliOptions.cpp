@@ -6,12 +6,25 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <limits>
 
 namespace {
 
 const QString Program = QStringLiteral("nolvak-cli");
+
+// Qt's usage line names the program as it was called, a path perhaps wider than the terminal:
+// its file name is enough.
+QString HelpText(const QCommandLineParser &parser)
+{
+    QString help = parser.helpText();
+    const QString called = QCoreApplication::arguments().value(0);
+    const qsizetype at = called.isEmpty() ? -1 : help.indexOf(called);
+    if (at >= 0 && at < help.indexOf(u'\n'))
+        help.replace(at, called.size(), QFileInfo(called).fileName());
+    return help;
+}
 
 QString UsageError(const QString &problem)
 {
@@ -139,7 +152,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         return {std::nullopt, UsageError(AsProblem(parser.errorText())), 1};
     if (parser.isSet(help))
-        return {std::nullopt, parser.helpText() + ExitStatusHelp, 0};
+        return {std::nullopt, HelpText(parser) + ExitStatusHelp, 0};
     if (parser.isSet(version))
         return {std::nullopt,
                 Program + QStringLiteral(" ") + QCoreApplication::applicationVersion() +
