@@ -146,15 +146,23 @@ double WorkerSlot::progress() const
 void WorkerSlot::setPriority(ThreadPriority level)
 {
     m_priority = level;
-    if (m_inRunBody)
-        ApplyThreadPriority(m_workerTid, level);
+    // Before the worker has told its thread id, it takes the level itself; id 0 would name the
+    // calling thread.
+    if (const pid_t tid = m_workerTid; m_inRunBody && tid != 0)
+        ApplyThreadPriority(tid, level);
 }
 
 void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::optional<int> cpu,
                          const Compute &compute)
 {
-    m_workerTid = gettid();
-    ApplyThreadPriority(m_workerTid, m_priority);
+    // The id is told once the thread runs at its level, so that whoever reads the thread's nice
+    // value by it finds that level; a level set meanwhile is taken after.
+    const pid_t tid = gettid();
+    const ThreadPriority level = m_priority;
+    ApplyThreadPriority(tid, level);
+    m_workerTid = tid;
+    if (const ThreadPriority now = m_priority; now != level)
+        ApplyThreadPriority(tid, now);
     if (m_display)
         post(run, [this] { m_display->runBegins(); });
     QElapsedTimer clock;

@@ -71,6 +71,7 @@ private slots:
     void startWhileRunningDoesNothingAndStartAfterCancelRuns();
     void eachStartRunsAtTheSlotLevel();
     void runningThreadTakesANewLevel();
+    void levelSetAsTheWorkerStarts();
 };
 
 void TestWorkerSlot::completedRunShowsEverythingInOrder()
@@ -261,6 +262,21 @@ void TestWorkerSlot::runningThreadTakesANewLevel()
         expected = normal;
     slot.setPriority(ThreadPriority::tpHigher);
     QCOMPARE(NiceOfThread(worker), expected);
+    slot.cancelRun();
+    slot.waitForEnd();
+}
+
+// A level set while the worker is still starting reaches the worker, never the thread that sets
+// it; the worker's id is told once the worker runs at its level.
+void TestWorkerSlot::levelSetAsTheWorkerStarts()
+{
+    const int callerNice = NiceOfThread(gettid());
+    WorkerSlot slot(nullptr);
+    slot.start(LongRun);
+    slot.setPriority(ThreadPriority::tpLowest);
+    QCOMPARE(NiceOfThread(gettid()), callerNice);
+    QVERIFY(QTest::qWaitFor([&] { return slot.workerThreadId() != 0; }));
+    QCOMPARE(NiceOfThread(slot.workerThreadId()), GrantedNice(ThreadPriority::tpLowest));
     slot.cancelRun();
     slot.waitForEnd();
 }
