@@ -1,5 +1,6 @@
 #include "app/StandingReader.h"
 
+#include "runs/HandOver.h"
 #include "runs/ResultsDatabase.h"
 
 #include <limits>
@@ -36,9 +37,12 @@ void StandingReader::start()
                 standings.push_back(StandingOf(round));
         }
         // Posted to this object: dropped if it is gone by the time the event loop comes to it.
+        // Qt's event queue is invisible to ThreadSanitizer.
+        HandOverRelease(this);
         QMetaObject::invokeMethod(
             this,
             [this, standings = std::move(standings), problem] {
+                HandOverAcquire(this);
                 m_reading = false;
                 emit read(standings, problem);
                 if (std::exchange(m_readAgain, false))

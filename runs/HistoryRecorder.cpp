@@ -1,57 +1,83 @@
 #include "runs/HistoryRecorder.h"
 
-#include <QCoreApplication>
+#include "runs/HandOver.h"
 
-HistoryRecorder::HistoryRecorder(QString fileName, QObject *parent)
-    : QObject(parent), m_fileName(std::move(fileName))
-{
-    m_thread.setObjectName(QStringLiteral("results database"));
-    m_onThread.moveToThread(&m_thread);
-    m_thread.start();
-}
+#include <memory>
 
-HistoryRecorder::~HistoryRecorder()
-{
-    // Queued after every round given: they are stored before the thread ends. The database is
-    // closed on the thread that used it, and the helper object handed back to be deleted here.
-    QThread *const owner = thread();
-    QMetaObject::invokeMethod(&m_onThread, [this, owner] {
-        m_database.reset();
-        m_onThread.moveToThread(owner);
-        m_thread.quit();
-    });
-    m_thread.wait();
-}
+namespace {
 
-void HistoryRecorder::record(StoredRound round, int number)
+HistoryRecorder::Outcome CompareAndStore(std::unique_ptr<ResultsDatabase> &database,
+                                         const QString &fileName, const StoredRound &round,
+                                         int number)
 {
-    QMetaObject::invokeMethod(&m_onThread, [this, round = std::move(round), number] {
-        Outcome outcome = compareAndStore(round, number);
-        // Dropped when this recorder is gone meanwhile.
-        QMetaObject::invokeMethod(this,
-                                  [this, outcome = std::move(outcome)] { emit recorded(outcome); });
-    });
-}
-
-HistoryRecorder::Outcome HistoryRecorder::compareAndStore(const StoredRound &round, int number)
-{
-    Outcome outcome;
+    HistoryRecorder::Outcome outcome;
     outcome.round = number;
-    if (!m_database) {
-        m_database = std::make_unique<ResultsDatabase>(m_fileName);
-        outcome.notice = m_database->notice();
+    if (!database) {
+        database = std::make_unique<ResultsDatabase>(fileName);
+        outcome.notice = database->notice();
     }
-    if (!m_database->isOpen()) {
-        outcome.problem = m_database->problem();
-        m_database.reset(); // the next round tries again: the user may have made room meanwhile
+    if (!database->isOpen()) {
+        outcome.problem = database->problem();
+        database.reset(); // the next round tries again: the user may have made room meanwhile
         return outcome;
     }
     QString problem;
     const std::vector<StoredRound> earlier =
-        m_database->comparableRoundsLike(round, EarlierRoundsRead, problem);
+        database->comparableRoundsLike(round, EarlierRoundsRead, problem);
     if (problem.isEmpty())
         outcome.comparison = CompareRound(round, earlier);
-    const QString notStored = m_database->store(round);
+    const QString notStored = database->store(round);
     outcome.problem = notStored.isEmpty() ? problem : notStored;
     return outcome;
+}
+
+} // namespace
+
+HistoryRecorder::HistoryRecorder(QString fileName, QObject *parent)
+    : QObject(parent), m_fileName(std::move(fileName)), m_thread([this] { work(); })
+{
+}
+
+HistoryRecorder::~HistoryRecorder()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void HistoryRecorder::record(StoredRound round, int number)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_rounds.emplace_back(std::move(round), number);
+    }
+    m_wake.notify_one();
+}
+
+void HistoryRecorder::work()
+{
+    std::unique_ptr<ResultsDatabase> database; // this thread's alone, as Qt's connections are
+    for (;;) {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_closing || !m_rounds.empty(); });
+        if (m_rounds.empty())
+            return;
+        const auto [round, number] = std::move(m_rounds.front());
+        m_rounds.pop_front();
+        lock.unlock();
+        Outcome outcome = CompareAndStore(database, m_fileName, round, number);
+        // Through Qt's event queue, which ThreadSanitizer cannot see; dropped when this recorder
+        // is gone by the time the UI thread comes to it.
+        HandOverRelease(this);
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome = std::move(outcome)] {
+                HandOverAcquire(this);
+                emit recorded(outcome);
+            },
+            Qt::QueuedConnection);
+    }
 }

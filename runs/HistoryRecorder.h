@@ -6,10 +6,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
-#include <memory>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 // Keeps the window's finished rounds in the results database and compares each with this
 // machine's earlier comparable ones. The work is done on a thread of its own: another program may
@@ -43,10 +46,13 @@ signals:
     void recorded(const HistoryRecorder::Outcome &outcome);
 
 private:
-    Outcome compareAndStore(const StoredRound &round, int number);
+    // The thread's loop: the rounds in the order given, until closing finds none left.
+    void work();
 
     const QString m_fileName;
-    QThread m_thread;
-    QObject m_onThread;                          // lives in m_thread: work handed to it runs there
-    std::unique_ptr<ResultsDatabase> m_database; // m_thread's alone, opened at the first round
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::pair<StoredRound, int>> m_rounds; // under m_mutex
+    bool m_closing = false;                           // under m_mutex
+    std::thread m_thread;                             // last: it starts once the rest is made
 };
