@@ -959,7 +959,7 @@ void TestRunsWindow::runIsKeptAndCompared()
     window.Button3Click();
     QTRY_VERIFY_WITH_TIMEOUT(!fixture.isRunning(), RunWaitMs);
     const auto comparisonShown = [panel] {
-        return panel->toolTip().contains(QStringLiteral("vergleichbare"));
+        return panel->toolTip().contains(QStringLiteral("\nVergleich: "));
     };
     QTRY_VERIFY_WITH_TIMEOUT(comparisonShown(), RunWaitMs);
 
