@@ -24,8 +24,8 @@ struct CpuShare
 
 // Measures the calling thread's share of the processor from construction to finish(), which the
 // same thread calls. The worker constructs it right after starting its timer and finishes it right
-// after reading it, so that it covers the span the window shows. Costs two clock reads and one
-// getrusage at each end.
+// before reading it, so that the span it judges lies within the one the window shows, even when the
+// thread is preempted between the two. Costs two clock reads and one getrusage at each end.
 class ThreadCpuMeter
 {
 public:

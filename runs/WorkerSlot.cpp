@@ -176,8 +176,8 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         std::string digits;
         compute(m_engine, digitCount, digits);
         const std::string_view keptDigits = KeptText(digits, digitCount);
-        result.elapsedMs = static_cast<double>(clock.elapsed());
         result.cpuShare = meter.finish();
+        result.elapsedMs = static_cast<double>(clock.elapsed());
         result.cpu = sched_getcpu();
         result.end = WorkerRun::End::Completed;
         kept = QString::fromLatin1(keptDigits);
