@@ -10,6 +10,8 @@ struct StabilityRule
     static constexpr double DefaultPercent = 3.5;
     static constexpr int MinimumRuns = 3;
     static constexpr int JudgedRuns = 5;
+    // The runs a count is repeated at most before it is reported as not settled.
+    static constexpr int DefaultMaxRuns = 30;
 
     double maxVariationPercent = DefaultPercent;
 
