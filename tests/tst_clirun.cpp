@@ -391,7 +391,7 @@ void TestCliRun::jsonSecondsHaveDecimalPoint()
     result.outcome = WorkerResult::Outcome::Finished;
     result.elapsedMs = elapsedMs;
     const std::vector<RoundResult> rounds{{1, {result}}};
-    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, {}, 0, 0);
+    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, {}, {}, 0, 0);
 
     static const QRegularExpression secondsLine(QStringLiteral(R"re("(\w*seconds)": ([^,\n]*))re"));
     QStringList keys;
