@@ -55,10 +55,12 @@ QString RunLine(const RoundResult &round, RunSequence::Kind kind, int warmups)
     std::vector<double> seconds;
     int wrong = 0;
     int failed = 0;
+    int interrupted = 0;
     bool disturbed = false;
     for (const WorkerResult &result : round.workers) {
         wrong += result.isWrong() ? 1 : 0;
         failed += result.outcome == WorkerResult::Outcome::Failed ? 1 : 0;
+        interrupted += result.outcome == WorkerResult::Outcome::Interrupted ? 1 : 0;
         if (result.isFinished()) {
             seconds.push_back(result.elapsedMs / 1000);
             disturbed = disturbed || result.cpuShare.Disturbed();
@@ -70,6 +72,8 @@ QString RunLine(const RoundResult &round, RunSequence::Kind kind, int warmups)
                     .arg(Seconds(*mean), Seconds(*fastest), Seconds(*slowest));
     }
     line += QStringLiteral("wrong %1, failed %2").arg(wrong).arg(failed);
+    if (interrupted > 0)
+        line += QStringLiteral(", interrupted %1").arg(interrupted);
     if (disturbed)
         line += QStringLiteral(", disturbed");
     if (kind == RunSequence::Kind::Repeated)

@@ -14,7 +14,8 @@
 // are rounded to at most 4 significant digits, in fixed notation with a decimal point.
 
 // "run 3: mean 0.0375 s, fastest 0.0371 s, slowest 0.038 s, wrong 0, failed 0", ", disturbed"
-// after it, and ", repeated" where the run does not count; a warmup is "warmup 1 of 2: …".
+// and ", interrupted 2" after it where so, and ", repeated" where the run does not count; a warmup
+// is "warmup 1 of 2: …".
 QString RunLine(const RoundResult &round, RunSequence::Kind kind, int warmups);
 // A worker's line of a warmup: "warmup 1, worker 2: …".
 QString WarmupWorkerLine(const WorkerResult &result, int warmup);

@@ -139,10 +139,17 @@ void TestCliRun::stabilityRunStopsAtFirstWrongResult()
                                 });
     QCOMPARE(outcome.status, 2);
     QCOMPARE(runs.load(), 2);
-    QVERIFY(outcome.out.contains(QStringLiteral("run 1, worker 1: ")));
-    QVERIFY(outcome.out.contains(QStringLiteral("run 2, worker 1: ")));
-    QVERIFY(!outcome.out.contains(QStringLiteral("run 3,")));
+    // Only the wrong result has a line of its own.
+    QVERIFY(!outcome.out.contains(QStringLiteral("run 1")));
+    QVERIFY2(QRegularExpression(QStringLiteral("\nrun 2, worker 1: [0-9.]+ s, crc32 [0-9]+, wrong "
+                                               "\\(expected %1\\), cpu [0-9]+\n")
+                                    .arg(Crc8K))
+                 .match(outcome.out)
+                 .hasMatch(),
+             qPrintable(outcome.out));
+    QVERIFY(!outcome.out.contains(QStringLiteral("run 3")));
     QVERIFY(outcome.out.contains(QStringLiteral("\nruns: 2\n")));
+    QVERIFY(outcome.out.contains(QStringLiteral("\nended by: wrong or failed result\n")));
 }
 
 void TestCliRun::keepGoingCountsWrongResultsPerCpu()
