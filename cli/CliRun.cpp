@@ -154,7 +154,7 @@ bool CliRun::reportRound(const RoundResult &round)
             m_live.wrong += result.isWrong() ? 1 : 0;
             m_live.failed += result.outcome == WorkerResult::Outcome::Failed ? 1 : 0;
         }
-        m_live.roundMeans = StatisticsOf(sequence.countedMeans());
+        m_liveMeansStale = true;
     } else if (std::ranges::any_of(round.workers, faulty)) {
         m_faultyWarmups.push_back(round);
     }
@@ -287,6 +287,11 @@ QString CliRun::liveText()
 {
     if (!m_benchmark)
         return {};
+    // Computed here rather than per round, so that a long run of short rounds pays for them at
+    // most at every refresh, and a run without a terminal never.
+    if (m_liveMeansStale)
+        m_live.roundMeans = StatisticsOf(m_benchmark->sequence().countedMeans());
+    m_liveMeansStale = false;
     m_live.machine = ReadMachineNow(m_machineRoot, m_workerCpus);
     return LiveLine(progressText(), m_live);
 }

@@ -62,6 +62,7 @@ private:
     // Warmups with a wrong or failed result: they count for nothing but the exit status.
     std::vector<RoundResult> m_faultyWarmups;
     LiveFigures m_live;
+    bool m_liveMeansStale = false;    // a round has been counted since they were computed
     std::vector<int> m_workerCpus;    // the CPUs the last round's workers ran on
     Benchmark *m_benchmark = nullptr; // while exec() runs it
     class ProgressLine *m_progress = nullptr;
