@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 Benchmark::Benchmark(const BenchmarkPlan &plan)
     : m_plan(plan), m_round(std::vector<SlotDisplay *>(plan.workerCpus.size(), nullptr),
-                            plan.kernel, plan.machineRoot)
+                            plan.kernel, plan.machineRoot),
+      m_sequence(plan.limits)
 {
     for (std::size_t k = 0; k < m_round.slotCount(); ++k)
         m_round.slot(k).setPriority(m_plan.priority);
@@ -49,6 +48,7 @@ void Benchmark::stop()
     if (m_stopped)
         return;
     m_stopped = true;
+    m_sequence.interrupt();
     // A worker out of its run body has posted its result already; that result stands.
     for (std::size_t k = 0; k < m_round.slotCount(); ++k)
         if (m_round.slot(k).isInRunBody())
@@ -57,32 +57,14 @@ void Benchmark::stop()
 
 void Benchmark::startRound()
 {
-    ++m_roundNumber;
     m_roundClock.start();
     m_round.start(m_plan.digitCount);
 }
 
 void Benchmark::roundEnded()
 {
-    const RoundResult round{m_roundNumber, m_round.results()};
-    m_anotherRound = m_onRound(round) && wantsAnotherRound(round);
+    const RoundResult round{m_sequence.number(), m_round.results()};
+    m_sequence.take(round, std::chrono::milliseconds(m_clock.elapsed()));
+    m_anotherRound = m_onRound(round) && !m_sequence.end();
     m_roundOver = true;
-}
-
-bool Benchmark::wantsAnotherRound(const RoundResult &round) const
-{
-    if (m_stopped)
-        return false;
-    const bool faulty = std::ranges::any_of(round.workers, [](const WorkerResult &result) {
-        return result.isWrong() || result.outcome == WorkerResult::Outcome::Failed;
-    });
-    if (faulty && !m_plan.keepGoing)
-        return false;
-    if (!m_plan.rounds && !m_plan.duration)
-        return false;
-    if (m_plan.rounds && round.round >= *m_plan.rounds)
-        return false;
-    if (m_plan.duration && std::chrono::milliseconds(m_clock.elapsed()) >= *m_plan.duration)
-        return false;
-    return true;
 }

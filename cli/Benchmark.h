@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/RunSequence.h"
 #include "runs/Round.h"
 
 #include <QElapsedTimer>
@@ -11,17 +12,14 @@
 #include <vector>
 
 // What a benchmark runs: every worker computes digitCount decimals with kernel at priority,
-// pinned to its CPU where one is given, round after round until a limit is reached.
+// pinned to its CPU where one is given, round after round until its limits end the run.
 struct BenchmarkPlan
 {
     std::int32_t digitCount = 8192;
     std::vector<std::optional<int>> workerCpus; // one entry per worker
     SpigotKernel kernel = SpigotKernels::Best();
     ThreadPriority priority = ThreadPriority::tpNormal;
-    // With neither limit, one round.
-    std::optional<int> rounds;
-    std::optional<std::chrono::milliseconds> duration;
-    bool keepGoing = false; // past a wrong or failed result
+    RunLimits limits;
     // Where the kernel's files are (tests give a fixture tree), and the logical CPUs this process
     // may run on: unpinned workers go to fast cores among them.
     QString machineRoot = QStringLiteral("/");
@@ -37,17 +35,18 @@ public:
     // Replaces the computation of every worker, for tests.
     void setCompute(const WorkerSlot::Compute &compute);
 
-    // Runs rounds until the plan's limits, a wrong or failed result (unless keepGoing), stop()
-    // or a false answer of onRound, which gets each judged round as soon as its last worker is
-    // done. Returns when the last round's workers have ended, with the conditions of every round.
+    // Runs rounds until the plan's limits, stop() or a false answer of onRound, which gets each
+    // judged round as soon as its last worker is done, when sequence() has taken it. Returns when
+    // the last round's workers have ended, with the conditions of every round.
     RunConditions run(const std::function<bool(const RoundResult &)> &onRound);
 
     // Ends the run: the workers stop within a group of passes, and the round under way reports
     // them as interrupted. From any code on the event loop's thread.
     void stop();
 
-    // The round under way: its number, the share of its work done and its milliseconds so far.
-    int roundNumber() const { return m_roundNumber; }
+    // Which rounds count, and what ended the run.
+    const RunSequence &sequence() const { return m_sequence; }
+    // The round under way: the share of its work done and its milliseconds so far.
     double roundProgress() const { return m_round.progress(); }
     std::int64_t roundElapsedMs() const
     {
@@ -58,11 +57,10 @@ public:
 private:
     void startRound();
     void roundEnded();
-    bool wantsAnotherRound(const RoundResult &round) const;
 
     BenchmarkPlan m_plan;
     Round m_round;
-    int m_roundNumber = 0;
+    RunSequence m_sequence;
     bool m_stopped = false;
     bool m_running = false;
     bool m_roundOver = false;

@@ -75,10 +75,39 @@ QString FirstGiven(const QCommandLineParser &parser, const QList<QCommandLineOpt
     return {};
 }
 
+const QString UntilStableName = QStringLiteral("--until-stable");
+
+// QCommandLineParser has no option whose value may be left out: --until-stable is a switch to it,
+// and the percentage of --until-stable=PCT is taken off before it reads the line.
+struct UntilStableArguments
+{
+    QStringList arguments;
+    std::optional<QString> percent; // the last one given
+};
+
+UntilStableArguments TakeUntilStablePercent(const QStringList &arguments)
+{
+    UntilStableArguments taken;
+    const QString withValue = UntilStableName + u'=';
+    bool optionsOver = false;
+    for (const QString &argument : arguments) {
+        optionsOver = optionsOver || argument == QLatin1StringView("--");
+        if (!optionsOver && argument.startsWith(withValue)) {
+            taken.percent = argument.mid(withValue.size());
+            taken.arguments << UntilStableName;
+        } else {
+            taken.arguments << argument;
+        }
+    }
+    return taken;
+}
+
 } // namespace
 
-ParsedCommandLine ParseCommandLine(const QStringList &arguments)
+ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
 {
+    const UntilStableArguments untilStableArguments = TakeUntilStablePercent(givenArguments);
+    const QStringList &arguments = untilStableArguments.arguments;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Computes the decimals of pi with the Rabinowitz-Wagon spigot on one or more\n"
@@ -119,6 +148,26 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("duration"),
         QStringLiteral("Stability run: repeat until TIME has passed (90s, 10m, 2h)."),
         QStringLiteral("TIME"));
+    const QCommandLineOption untilStable(
+        UntilStableName.mid(2),
+        QStringLiteral("Stability run: repeat until the round means of the latest %1 runs vary by "
+                       "less than %2 % (--until-stable=PCT: by less than PCT %), at most "
+                       "--max-runs times; disturbed runs are repeated, not counted.")
+            .arg(StabilityRule::JudgedRuns)
+            .arg(StabilityRule::DefaultPercent));
+    const QCommandLineOption maxRuns(
+        QStringLiteral("max-runs"),
+        QStringLiteral("With --until-stable: at most N runs, disturbed ones included "
+                       "(default %1).")
+            .arg(StabilityRule::DefaultMaxRuns),
+        QStringLiteral("N"));
+    const QCommandLineOption warmup(
+        QStringLiteral("warmup"),
+        QStringLiteral("Run K rounds first that count for nothing: not in the statistics, not "
+                       "stored, not compared."),
+        QStringLiteral("K"));
+    const QCommandLineOption verbose({QStringLiteral("v"), QStringLiteral("verbose")},
+                                     QStringLiteral("A line for every run of a stability run."));
     const QCommandLineOption keepGoing(
         QStringLiteral("keep-going"),
         QStringLiteral("Go on after a wrong or failed result in a stability run."));
@@ -142,8 +191,9 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("compare"),
         QStringLiteral("Rank the machines of the result documents (--json output) in the FILEs by "
                        "their mean time, fastest first."));
-    parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
-                       keepGoing, json, quiet, noHistory, history, limit, compare});
+    parser.addOptions({help,   version,  digits,      workers, priority, kernel,    pin,
+                       repeat, duration, untilStable, maxRuns, warmup,   keepGoing, json,
+                       quiet,  verbose,  noHistory,   history, limit,    compare});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("With --compare: a file of one result document or "
                                                 "an array of them."),
@@ -170,8 +220,9 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     if (parser.isSet(history)) {
         options.task = CliTask::History;
         // It reads what runs left.
-        const QString given = FirstGiven(
-            parser, {priority, kernel, pin, repeat, duration, keepGoing, quiet, noHistory});
+        const QString given =
+            FirstGiven(parser, {priority, kernel, pin, repeat, duration, untilStable, maxRuns,
+                                warmup, keepGoing, quiet, verbose, noHistory});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --history").arg(given)), 1};
@@ -181,7 +232,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         options.compareFiles = files;
         // The documents' own digit and worker counts group them.
         const QString given = FirstGiven(parser, {digits, workers, priority, kernel, pin, repeat,
-                                                  duration, keepGoing, quiet, noHistory});
+                                                  duration, untilStable, maxRuns, warmup, keepGoing,
+                                                  quiet, verbose, noHistory});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --compare").arg(given)), 1};
@@ -245,6 +297,45 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                              QStringLiteral("give a time such as 90s, 10m or 2h, at most a year")),
                     1};
     }
+    if (parser.isSet(untilStable)) {
+        if (options.repeat)
+            return {std::nullopt,
+                    UsageError(QStringLiteral("--until-stable and --repeat exclude each other")),
+                    1};
+        const QString percent =
+            untilStableArguments.percent.value_or(QString::number(StabilityRule::DefaultPercent));
+        options.untilStable = ParsePercent(percent);
+        if (!options.untilStable)
+            return {std::nullopt,
+                    BadValue(UntilStableName, percent,
+                             QStringLiteral("give a percentage above 0 and at most 100, such as "
+                                            "--until-stable=2.5")),
+                    1};
+    }
+    if (parser.isSet(maxRuns)) {
+        if (!options.untilStable)
+            return {std::nullopt,
+                    UsageError(QStringLiteral("--max-runs goes only with --until-stable")), 1};
+        const std::optional<int> count = ParsePositive(parser.value(maxRuns));
+        if (!count || *count < StabilityRule::MinimumRuns)
+            return {std::nullopt,
+                    BadValue(QStringLiteral("--max-runs"), parser.value(maxRuns),
+                             QStringLiteral("give a whole number from %1 to %2")
+                                 .arg(StabilityRule::MinimumRuns)
+                                 .arg(std::numeric_limits<int>::max())),
+                    1};
+        options.maxRuns = *count;
+    }
+    if (parser.isSet(warmup)) {
+        const std::optional<int> count = ParseCount(parser.value(warmup));
+        if (!count)
+            return {std::nullopt,
+                    BadValue(QStringLiteral("--warmup"), parser.value(warmup),
+                             QStringLiteral("give a whole number from 0 to %1")
+                                 .arg(std::numeric_limits<int>::max())),
+                    1};
+        options.warmup = *count;
+    }
     if (options.task == CliTask::History) {
         if (parser.isSet(digits))
             options.historyFilter.digits = options.digitCount;
@@ -272,9 +363,16 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     options.keepGoing = parser.isSet(keepGoing);
     options.json = parser.isSet(json);
     options.quiet = parser.isSet(quiet);
+    options.verbose = parser.isSet(verbose);
     options.noHistory = parser.isSet(noHistory);
     if (options.json && options.quiet)
         return {std::nullopt, UsageError(QStringLiteral("--json and --quiet exclude each other")),
+                1};
+    if (options.verbose && (options.json || options.quiet))
+        return {std::nullopt,
+                UsageError(
+                    QStringLiteral("--verbose and %1 exclude each other")
+                        .arg(options.json ? QStringLiteral("--json") : QStringLiteral("--quiet"))),
                 1};
     return {options, QString(), 0};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/SpigotKernels.h"
 #include "runs/ResultsDatabase.h"
+#include "runs/StabilityRule.h"
 #include "runs/ThreadPriority.h"
 
 #include <QString>
@@ -51,15 +52,20 @@ struct CliOptions
     QString priorityName = QStringLiteral("normal");
     SpigotKernel kernel = SpigotKernels::Best();
     bool pin = false;
-    // A stability run repeats until either limit is reached; with neither it runs once.
+    // A stability run repeats until either limit is reached, or until the round means vary by
+    // less than untilStable percent, at most maxRuns times; with no limit it runs once.
     std::optional<int> repeat;
     std::optional<std::chrono::seconds> duration;
+    std::optional<double> untilStable;
+    int maxRuns = StabilityRule::DefaultMaxRuns;
+    int warmup = 0; // rounds first that count for nothing
     bool keepGoing = false;
-    bool json = false; // also for --history and --compare
+    bool verbose = false; // a line for every run of a stability run
+    bool json = false;    // also for --history and --compare
     bool quiet = false;
     bool noHistory = false; // keeps the run out of the results database
 
-    bool isStabilityRun() const { return repeat || duration; }
+    bool isStabilityRun() const { return repeat || duration || untilStable; }
 };
 
 // The command line read: options to run with, or a text to print and the status to end with

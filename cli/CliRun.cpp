@@ -7,17 +7,20 @@
 #include "cli/JsonReport.h"
 #include "cli/OptionValues.h"
 #include "cli/ProgressLine.h"
+#include "cli/StatisticsJson.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
 #include "env/TrimmedOfControls.h"
 #include "runs/ProgressText.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/RoundRecord.h"
+#include "runs/RoundStatistics.h"
 #include "runs/StabilitySummary.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <memory>
 
 CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
@@ -43,6 +46,9 @@ int CliRun::exec()
                 m_options.priorityName,
                 m_options.pin,
                 QSysInfo::machineHostName()};
+    for (const std::optional<int> &cpu : placement.cpus)
+        if (cpu)
+            m_workerCpus.push_back(*cpu);
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
         writeLines(HeaderLines(m_header));
@@ -52,10 +58,14 @@ int CliRun::exec()
     plan.workerCpus = placement.cpus;
     plan.kernel = m_options.kernel;
     plan.priority = m_options.priority;
-    plan.rounds = m_options.repeat;
+    plan.limits.warmup = m_options.warmup;
+    plan.limits.rounds = m_options.repeat;
     if (m_options.duration)
-        plan.duration = *m_options.duration;
-    plan.keepGoing = m_options.keepGoing;
+        plan.limits.duration = *m_options.duration;
+    if (m_options.untilStable)
+        plan.limits.untilStable = StabilityRule{*m_options.untilStable};
+    plan.limits.maxRounds = m_options.maxRuns;
+    plan.limits.keepGoing = m_options.keepGoing;
     plan.machineRoot = m_machineRoot;
     plan.allowedCpus = m_coreCpus;
     Benchmark benchmark(plan);
@@ -63,7 +73,9 @@ int CliRun::exec()
         benchmark.setCompute(m_compute);
     std::unique_ptr<ProgressLine> progress;
     if (m_streams.errIsTerminal)
-        progress = std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
+        progress = std::make_unique<ProgressLine>(m_streams.err, [this] {
+            return m_options.isStabilityRun() ? liveText() : progressText();
+        });
     m_benchmark = &benchmark;
     m_progress = progress.get();
     RunConditions conditions;
@@ -72,12 +84,16 @@ int CliRun::exec()
     m_benchmark = nullptr;
     m_progress = nullptr;
     progress.reset();
+    const RunSequence &sequence = benchmark.sequence();
 
     // The report's time and the stored round's, in whole seconds as both write it.
     const QDateTime finished =
         QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const StabilitySummary summary = Summarize(m_rounds);
-    const int status = ExitStatus::Of(summary, m_signal);
+    std::vector<RoundResult> judged = m_rounds;
+    judged.insert(judged.end(), m_faultyWarmups.begin(), m_faultyWarmups.end());
+    const int status = ExitStatus::Of(Summarize(judged), m_signal);
+    const RoundStatistics statistics = StatisticsOfRounds(m_rounds);
     const RoundSetup setup{
         QStringLiteral("nolvak-cli"), m_header.host,    m_header.facts,    m_header.kernel,
         m_header.digitCount,          m_header.workers, m_header.priority, m_header.pinned};
@@ -90,7 +106,8 @@ int CliRun::exec()
         if (!m_options.quiet)
             closing << ConditionLines(conditions, summary.disturbedWorkers);
         if (m_options.isStabilityRun() && !m_options.quiet)
-            closing << SummaryLines(summary);
+            closing << SummaryLines(summary) << StatisticsLines(statistics, sequence)
+                    << EndLine(sequence);
         if (m_signal != 0 && !m_options.quiet)
             closing << InterruptedLine(m_signal);
         if (comparison && !m_options.quiet)
@@ -99,8 +116,8 @@ int CliRun::exec()
             closing << MeanTimeLine(*summary.meanSeconds);
         writeLines(closing);
     } else if (!m_outputFailed) {
-        writeOut(JsonReport(m_header, m_rounds, summary, conditions, comparison, finished, m_signal,
-                            status));
+        writeOut(JsonReport(m_header, m_rounds, summary, StatisticsObject(statistics, sequence),
+                            conditions, comparison, finished, m_signal, status));
     }
     if (database && !m_options.noHistory)
         if (const QString problem = database->store(*round); !problem.isEmpty())
@@ -122,24 +139,63 @@ void CliRun::interrupt(int signal)
 
 bool CliRun::reportRound(const RoundResult &round)
 {
-    m_rounds.push_back(round);
+    const RunSequence &sequence = m_benchmark->sequence();
+    const RunSequence::Kind kind = sequence.lastKind();
+    m_workerCpus.clear();
+    for (const WorkerResult &result : round.workers)
+        if (result.cpu)
+            m_workerCpus.push_back(*result.cpu);
+    const auto faulty = [](const WorkerResult &result) {
+        return result.isWrong() || result.outcome == WorkerResult::Outcome::Failed;
+    };
+    if (kind == RunSequence::Kind::Counted) {
+        m_rounds.push_back(round);
+        for (const WorkerResult &result : round.workers) {
+            m_live.wrong += result.isWrong() ? 1 : 0;
+            m_live.failed += result.outcome == WorkerResult::Outcome::Failed ? 1 : 0;
+        }
+        m_liveMeansStale = true;
+    } else if (std::ranges::any_of(round.workers, faulty)) {
+        m_faultyWarmups.push_back(round);
+    }
     if (m_options.json)
         return true;
-    const std::optional<int> roundNumber =
-        m_options.isStabilityRun() ? std::optional<int>(round.round) : std::nullopt;
     QStringList lines;
-    for (const WorkerResult &result : round.workers) {
-        const QString line = WorkerLine(result, roundNumber);
-        if (!m_options.quiet)
-            lines << line;
-        else if (result.isWrong() || result.outcome == WorkerResult::Outcome::Failed)
-            writeError(line);
-    }
-    if (!m_options.quiet)
-        for (const WorkerResult &result : round.workers)
-            if (const QString line = DisturbedLine(result, roundNumber); !line.isEmpty())
+    if (kind == RunSequence::Kind::Warmup || m_options.isStabilityRun()) {
+        lines = stabilityLines(round, kind);
+    } else {
+        for (const WorkerResult &result : round.workers) {
+            const QString line = WorkerLine(result, std::nullopt);
+            if (!m_options.quiet)
                 lines << line;
+            else if (faulty(result))
+                writeError(line);
+        }
+        if (!m_options.quiet)
+            for (const WorkerResult &result : round.workers)
+                if (const QString line = DisturbedLine(result, std::nullopt); !line.isEmpty())
+                    lines << line;
+    }
     return writeLines(lines);
+}
+
+QStringList CliRun::stabilityLines(const RoundResult &round, RunSequence::Kind kind)
+{
+    const bool warmup = kind == RunSequence::Kind::Warmup;
+    QStringList lines;
+    if (!m_options.quiet && (warmup || m_options.verbose))
+        lines << RunLine(round, kind, m_options.warmup);
+    for (const WorkerResult &result : round.workers) {
+        if (!result.isWrong() && result.outcome != WorkerResult::Outcome::Failed)
+            continue;
+        const QString line =
+            warmup ? WarmupWorkerLine(result, round.round) : WorkerLine(result, round.round);
+        if (m_options.quiet)
+            writeError(line);
+        else
+            lines << line;
+    }
+    return lines;
 }
 
 std::unique_ptr<ResultsDatabase> CliRun::openHistory()
@@ -209,14 +265,33 @@ QString CliRun::progressText() const
     QString text = QStringLiteral("%1 %").arg(estimate.percent);
     if (estimate.msLeft)
         text += QStringLiteral(", about %1 left").arg(TimeLeftText(*estimate.msLeft));
-    if (!m_options.isStabilityRun())
+    const RunSequence &sequence = m_benchmark->sequence();
+    if (!m_options.isStabilityRun() && !sequence.atWarmup())
         return text;
-    QString round = QStringLiteral("run %1").arg(m_benchmark->roundNumber());
-    if (m_options.repeat)
+    QString round =
+        sequence.atWarmup()
+            ? QStringLiteral("warmup %1 of %2").arg(sequence.number()).arg(m_options.warmup)
+            : QStringLiteral("run %1").arg(sequence.number());
+    if (!sequence.atWarmup() && m_options.repeat)
         round += QStringLiteral(" of %1").arg(*m_options.repeat);
+    if (!sequence.atWarmup() && m_options.untilStable)
+        round += QStringLiteral(" of at most %1").arg(m_options.maxRuns);
     if (m_options.duration)
         round += QStringLiteral(", %1 of %2")
                      .arg(TimeLeftText(m_benchmark->elapsedMs()),
                           TimeLeftText(std::chrono::milliseconds(*m_options.duration).count()));
-    return round + QStringLiteral(": ") + text;
+    return round + QStringLiteral(", ") + text;
+}
+
+QString CliRun::liveText()
+{
+    if (!m_benchmark)
+        return {};
+    // Computed here rather than per round, so that a long run of short rounds pays for them at
+    // most at every refresh, and a run without a terminal never.
+    if (m_liveMeansStale)
+        m_live.roundMeans = StatisticsOf(m_benchmark->sequence().countedMeans());
+    m_liveMeansStale = false;
+    m_live.machine = ReadMachineNow(m_machineRoot, m_workerCpus);
+    return LiveLine(progressText(), m_live);
 }

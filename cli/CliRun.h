@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliStreams.h"
 #include "cli/RunHeader.h"
+#include "cli/StabilityText.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/RoundComparison.h"
 
@@ -34,6 +35,8 @@ public:
 
 private:
     bool reportRound(const RoundResult &round);
+    // A stability run's lines of a round: one for the run where asked, one of each fault.
+    QStringList stabilityLines(const RoundResult &round, RunSequence::Kind kind);
     // The user's results database, to compare the round with and to store it in; none where
     // nothing is stored and there is no file to read. Its failures are lines on standard error
     // and change neither the report nor the exit status.
@@ -46,6 +49,7 @@ private:
     bool writeOut(const QByteArray &bytes);
     void writeError(const QString &line);
     QString progressText() const;
+    QString liveText();
 
     CliOptions m_options;
     CliStreams m_streams;
@@ -54,7 +58,12 @@ private:
     QString m_machineRoot;
     WorkerSlot::Compute m_compute;
     RunHeader m_header;
-    std::vector<RoundResult> m_rounds;
+    std::vector<RoundResult> m_rounds; // the counted ones
+    // Warmups with a wrong or failed result: they count for nothing but the exit status.
+    std::vector<RoundResult> m_faultyWarmups;
+    LiveFigures m_live;
+    bool m_liveMeansStale = false;    // a round has been counted since they were computed
+    std::vector<int> m_workerCpus;    // the CPUs the last round's workers ran on
     Benchmark *m_benchmark = nullptr; // while exec() runs it
     class ProgressLine *m_progress = nullptr;
     int m_signal = 0;

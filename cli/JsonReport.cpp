@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -89,7 +88,8 @@ QJsonObject SummaryObject(const StabilitySummary &summary)
 } // namespace
 
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
-                      const StabilitySummary &summary, const RunConditions &conditions,
+                      const StabilitySummary &summary, const QJsonObject &statistics,
+                      const RunConditions &conditions,
                       const std::optional<RoundComparison> &comparison, const QDateTime &finished,
                       int signal, int exitStatus)
 {
@@ -117,6 +117,7 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
         {QStringLiteral("pinned"), header.pinned},
         {QStringLiteral("runs"), runs},
         {QStringLiteral("summary"), SummaryObject(summary)},
+        {QStringLiteral("statistics"), statistics},
         {QStringLiteral("conditions"), ConditionsObject(conditions)},
         {QStringLiteral("not_comparable"),
          NotComparableArray(conditions, summary.disturbedWorkers)},

@@ -8,18 +8,20 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 
 #include <optional>
 #include <vector>
 
 // The "schema_version" of the document, raised with every change that a reader may need to know
 // of; docs/nolvak-cli-json.md tells what each added.
-constexpr int JsonSchemaVersion = 2;
+constexpr int JsonSchemaVersion = 3;
 
-// nolvak-cli's JSON document, whole (schema in docs/nolvak-cli-json.md). comparison is none where
-// there was no database to compare with; finished is when the run ended; signal the one that
-// interrupted it, 0 for none.
+// nolvak-cli's JSON document, whole (schema in docs/nolvak-cli-json.md). rounds are the counted
+// ones, statistics their "statistics" object; comparison is none where there was no database to
+// compare with; finished is when the run ended; signal the one that interrupted it, 0 for none.
 QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &rounds,
-                      const StabilitySummary &summary, const RunConditions &conditions,
+                      const StabilitySummary &summary, const QJsonObject &statistics,
+                      const RunConditions &conditions,
                       const std::optional<RoundComparison> &comparison, const QDateTime &finished,
                       int signal, int exitStatus);

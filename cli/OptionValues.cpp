@@ -3,6 +3,7 @@
 #include "env/DigitCount.h"
 #include "runs/RunParameters.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <limits>
@@ -98,10 +99,29 @@ std::optional<std::chrono::seconds> ParseDuration(const QString &text)
 
 std::optional<int> ParsePositive(const QString &text)
 {
+    const std::optional<int> count = ParseCount(text);
+    if (!count || *count < 1)
+        return std::nullopt;
+    return count;
+}
+
+std::optional<int> ParseCount(const QString &text)
+{
     if (!IsPlainNumber(text))
         return std::nullopt;
     const qlonglong value = text.toLongLong();
-    if (value < 1 || value > std::numeric_limits<int>::max())
+    if (value > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(value);
+}
+
+std::optional<double> ParsePercent(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{1,3})?$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const double value = QLocale::c().toDouble(text);
+    if (value <= 0 || value > 100)
+        return std::nullopt;
+    return value;
 }

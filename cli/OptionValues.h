@@ -31,3 +31,8 @@ std::optional<std::chrono::seconds> ParseDuration(const QString &text);
 
 // A whole number from 1 to the largest int.
 std::optional<int> ParsePositive(const QString &text);
+// A whole number from 0 to the largest int.
+std::optional<int> ParseCount(const QString &text);
+
+// A percentage above 0 and at most 100 with at most three decimals after a point: "3.5".
+std::optional<double> ParsePercent(const QString &text);

@@ -195,7 +195,7 @@ ReadDocument ReadOne(const QJsonObject &object)
         program != QJsonValue(QStringLiteral("nolvak")))
         return Refused(DocumentRefusal::NotNolvak, ValueText(program));
     const QJsonValue schema = object.value(QLatin1StringView("schema_version"));
-    if (!schema.isUndefined() && !WholeNumber(schema, 1, 2))
+    if (!schema.isUndefined() && !WholeNumber(schema, 1, 3))
         return Refused(DocumentRefusal::UnknownSchema, ValueText(schema));
 
     ResultDocument document;

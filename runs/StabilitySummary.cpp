@@ -1,6 +1,7 @@
 #include "runs/StabilitySummary.h"
 
 #include "runs/MeanSeconds.h"
+#include "runs/RunStatistics.h"
 
 #include <algorithm>
 #include <set>
@@ -54,8 +55,10 @@ StabilitySummary Summarize(const std::vector<RoundResult> &rounds)
         const auto [fastest, slowest] = std::minmax_element(ms.begin(), ms.end());
         summary.fastestSeconds = *fastest / 1000;
         summary.slowestSeconds = *slowest / 1000;
-        summary.meanSeconds = MeanSeconds(ms);
     }
+    const std::vector<double> means = RoundMeans(rounds);
+    if (const std::optional<RunStatistics> statistics = StatisticsOf(means))
+        summary.meanSeconds = statistics->mean;
     return summary;
 }
 
@@ -65,4 +68,13 @@ std::optional<double> RoundMeanSeconds(const RoundResult &round)
     if (ms.empty())
         return std::nullopt;
     return MeanSeconds(ms);
+}
+
+std::vector<double> RoundMeans(const std::vector<RoundResult> &rounds)
+{
+    std::vector<double> means;
+    for (const RoundResult &round : rounds)
+        if (const std::optional<double> mean = RoundMeanSeconds(round))
+            means.push_back(*mean);
+    return means;
 }

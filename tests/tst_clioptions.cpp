@@ -14,6 +14,8 @@ private slots:
     void accepted();
     void tasks_data();
     void tasks();
+    void stabilityOptions_data();
+    void stabilityOptions();
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
@@ -137,6 +139,41 @@ void TestCliOptions::tasks()
     QCOMPARE(options.json, json);
 }
 
+void TestCliOptions::stabilityOptions_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<double>("untilStable"); // 0: none
+    QTest::addColumn<int>("maxRuns");
+    QTest::addColumn<int>("warmup");
+    QTest::addColumn<bool>("verbose");
+    QTest::addColumn<int>("seconds"); // 0: none
+    const int max = StabilityRule::DefaultMaxRuns;
+    QTest::newRow("until stable alone") << "--until-stable" << 3.5 << max << 0 << false << 0;
+    QTest::newRow("percentage and cap")
+        << "--until-stable=1.25 --max-runs 50" << 1.25 << 50 << 0 << false << 0;
+    QTest::newRow("the last percentage counts")
+        << "--until-stable=2 --until-stable=4.5" << 4.5 << max << 0 << false << 0;
+    QTest::newRow("with a duration and warmups")
+        << "--until-stable --duration 10m --warmup 2 -v" << 3.5 << max << 2 << true << 600;
+    QTest::newRow("no warmup") << "-r 3 --warmup 0" << 0.0 << max << 0 << false << 0;
+    QTest::newRow("warmup before a single run") << "--warmup 1" << 0.0 << max << 1 << false << 0;
+}
+
+void TestCliOptions::stabilityOptions()
+{
+    QFETCH(QString, line);
+    QFETCH(double, untilStable);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY2(parsed.options, qPrintable(parsed.message));
+    const CliOptions &options = *parsed.options;
+    QCOMPARE(options.untilStable.value_or(0), untilStable);
+    QTEST(options.maxRuns, "maxRuns");
+    QTEST(options.warmup, "warmup");
+    QTEST(options.verbose, "verbose");
+    QTEST(static_cast<int>(options.duration.value_or(std::chrono::seconds(0)).count()), "seconds");
+    QCOMPARE(options.isStabilityRun(), untilStable > 0 || options.repeat || options.duration);
+}
+
 void TestCliOptions::rejected_data()
 {
     QTest::addColumn<QString>("line");
@@ -208,6 +245,33 @@ void TestCliOptions::rejected_data()
                                         << "--limit '0'";
     QTest::newRow("limit without history") << "--limit 5"
                                            << "--limit goes only with --history";
+    QTest::newRow("until stable and repeat") << "--until-stable -r 5"
+                                             << "--until-stable and --repeat exclude each other";
+    QTest::newRow("stable at zero percent") << "--until-stable=0"
+                                            << "--until-stable '0': give a percentage";
+    QTest::newRow("stable at a word") << "--until-stable=abc"
+                                      << "--until-stable 'abc'";
+    QTest::newRow("stable above 100 percent") << "--until-stable=100.5"
+                                              << "--until-stable '100.5'";
+    QTest::newRow("stable at an empty percentage") << "--until-stable="
+                                                   << "--until-stable ''";
+    QTest::newRow("max runs without until stable") << "--max-runs 10"
+                                                   << "--max-runs goes only with --until-stable";
+    QTest::newRow("max runs below what the rule judges") << "--until-stable --max-runs 2"
+                                                         << "--max-runs '2': give a whole number "
+                                                            "from 3";
+    QTest::newRow("negative warmup") << "--warmup -1"
+                                     << "--warmup '-1'";
+    QTest::newRow("warmup word") << "--warmup some"
+                                 << "--warmup 'some'";
+    QTest::newRow("verbose JSON") << "--json -v"
+                                  << "--verbose and --json exclude each other";
+    QTest::newRow("verbose and quiet") << "-q --verbose"
+                                       << "--verbose and --quiet exclude each other";
+    QTest::newRow("history until stable") << "--history --until-stable"
+                                          << "--until-stable does not go with --history";
+    QTest::newRow("compare with warmup") << "--compare a.json --warmup 1"
+                                         << "--warmup does not go with --compare";
 }
 
 void TestCliOptions::rejected()

@@ -202,7 +202,7 @@ void TestCliProcess::jsonFieldByField()
     const QJsonObject root = document.object();
     QCOMPARE(root[QStringLiteral("program")].toString(), QStringLiteral("nolvak-cli"));
     QCOMPARE(root[QStringLiteral("version")].toString(), QStringLiteral("1.01"));
-    QCOMPARE(root[QStringLiteral("schema_version")].toInt(), 2);
+    QCOMPARE(root[QStringLiteral("schema_version")].toInt(), 3);
     QCOMPARE(root[QStringLiteral("host")].toString(), QSysInfo::machineHostName());
     const QString timestamp = root[QStringLiteral("timestamp")].toString();
     const QDateTime ended = QDateTime::fromString(timestamp, Qt::ISODate);
@@ -272,7 +272,8 @@ void TestCliProcess::signalMidRun()
     if (json)
         arguments << QStringLiteral("--json");
     else
-        arguments << QStringLiteral("--kernel") << QStringLiteral("reference");
+        arguments << QStringLiteral("--kernel") << QStringLiteral("reference")
+                  << QStringLiteral("-v");
     QProcess process;
     Start(process, arguments);
     QByteArray out;
@@ -306,9 +307,10 @@ void TestCliProcess::signalMidRun()
             QCOMPARE(result[QStringLiteral("status")].toString(), QStringLiteral("interrupted"));
     } else {
         const QString text = QString::fromUtf8(out);
-        QVERIFY2(text.contains(QStringLiteral("run 1, worker 1: interrupted\n")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("run 1, worker 2: interrupted\n")));
+        QVERIFY2(text.contains(QStringLiteral("\nrun 1: wrong 0, failed 0, interrupted 2\n")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("\nruns: 1\n")));
+        QVERIFY(text.contains(QStringLiteral("\nended by: interrupted\n")));
         QVERIFY(text.endsWith(QStringLiteral("\ninterrupted: ") + name + u'\n'));
     }
 }

@@ -12,8 +12,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
+#include <numeric>
 #include <sched.h>
 
 // nolvak-cli driven in-process, with the workers' computation replaced where a fault is needed.
@@ -39,6 +42,11 @@ private slots:
     void otherCountsCheckAgreement_data();
     void otherCountsCheckAgreement();
     void priorityReportedIsTheOneInForce();
+    void statisticsRecomputedFromTheRuns_data();
+    void statisticsRecomputedFromTheRuns();
+    void stabilityRunText_data();
+    void stabilityRunText();
+    void untilStableRepeatsDisturbedRunsWithinItsCap();
 
 private:
     struct Outcome
@@ -68,6 +76,69 @@ void CorruptDigit(std::string &digits)
 {
     char &digit = digits.at(100);
     digit = digit == '0' ? '1' : '0';
+}
+
+// Computes, sleeping first for as many milliseconds as sleeps gives for this call (counted from 0
+// over every worker and round), so that chosen runs take longer.
+WorkerSlot::Compute SleepingCompute(const QList<int> &sleeps, std::atomic<int> &calls)
+{
+    return [sleeps, &calls](PiEngine &engine, std::int32_t n, std::string &digits) {
+        QThread::msleep(sleeps.value(calls++, 0));
+        Compute(engine, n, digits);
+    };
+}
+
+// A plain recomputation of what RunStatistics gives, to check the report against.
+struct Recomputed
+{
+    double mean = 0;
+    double median = 0;
+    double fastest = 0;
+    double slowest = 0;
+    double deviation = 0;
+    double variation = 0;
+};
+
+Recomputed Recompute(std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t n = seconds.size();
+    Recomputed figures;
+    figures.fastest = seconds.front();
+    figures.slowest = seconds.back();
+    figures.median = n % 2 == 1 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2;
+    figures.mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / double(n);
+    double squares = 0;
+    for (const double value : seconds)
+        squares += (value - figures.mean) * (value - figures.mean);
+    figures.deviation = n > 1 ? std::sqrt(squares / double(n - 1)) : 0;
+    figures.variation = figures.mean > 0 ? figures.deviation / figures.mean * 100 : 0;
+    return figures;
+}
+
+bool Near(double reported, double recomputed)
+{
+    return std::abs(reported - recomputed) <= 1e-9 * std::max(1.0, std::abs(recomputed));
+}
+
+// The figures of a statistics object against those recomputed from seconds.
+void CompareSpread(const QJsonValue &spread, const std::vector<double> &seconds)
+{
+    const Recomputed figures = Recompute(seconds);
+    QCOMPARE(spread[QStringLiteral("count")].toInt(), static_cast<int>(seconds.size()));
+    const std::pair<const char *, double> expected[] = {
+        {"mean_seconds", figures.mean},
+        {"median_seconds", figures.median},
+        {"fastest_seconds", figures.fastest},
+        {"slowest_seconds", figures.slowest},
+        {"standard_deviation_seconds", figures.deviation},
+        {"variation_percent", figures.variation},
+    };
+    for (const auto &[key, value] : expected) {
+        const double reported = spread[QLatin1String(key)].toDouble(-1);
+        QVERIFY2(Near(reported, value),
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(key).arg(reported).arg(value)));
+    }
 }
 
 } // namespace
@@ -139,10 +210,17 @@ void TestCliRun::stabilityRunStopsAtFirstWrongResult()
                                 });
     QCOMPARE(outcome.status, 2);
     QCOMPARE(runs.load(), 2);
-    QVERIFY(outcome.out.contains(QStringLiteral("run 1, worker 1: ")));
-    QVERIFY(outcome.out.contains(QStringLiteral("run 2, worker 1: ")));
-    QVERIFY(!outcome.out.contains(QStringLiteral("run 3,")));
+    // Only the wrong result has a line of its own.
+    QVERIFY(!outcome.out.contains(QStringLiteral("run 1")));
+    QVERIFY2(QRegularExpression(QStringLiteral("\nrun 2, worker 1: [0-9.]+ s, crc32 [0-9]+, wrong "
+                                               "\\(expected %1\\), cpu [0-9]+\n")
+                                    .arg(Crc8K))
+                 .match(outcome.out)
+                 .hasMatch(),
+             qPrintable(outcome.out));
+    QVERIFY(!outcome.out.contains(QStringLiteral("run 3")));
     QVERIFY(outcome.out.contains(QStringLiteral("\nruns: 2\n")));
+    QVERIFY(outcome.out.contains(QStringLiteral("\nended by: wrong or failed result\n")));
 }
 
 void TestCliRun::keepGoingCountsWrongResultsPerCpu()
@@ -391,7 +469,7 @@ void TestCliRun::jsonSecondsHaveDecimalPoint()
     result.outcome = WorkerResult::Outcome::Finished;
     result.elapsedMs = elapsedMs;
     const std::vector<RoundResult> rounds{{1, {result}}};
-    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, {}, 0, 0);
+    const QByteArray json = JsonReport({}, rounds, Summarize(rounds), {}, {}, {}, {}, 0, 0);
 
     static const QRegularExpression secondsLine(QStringLiteral(R"re("(\w*seconds)": ([^,\n]*))re"));
     QStringList keys;
@@ -473,3 +551,131 @@ void TestCliRun::priorityReportedIsTheOneInForce()
 
 QTEST_GUILESS_MAIN(TestCliRun)
 #include "tst_clirun.moc"
+
+void TestCliRun::statisticsRecomputedFromTheRuns_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("sleeps");
+    QTest::addColumn<int>("warmups");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("one run") << "-w 1" << QList<int>{} << 0 << 1;
+    QTest::newRow("equal runs") << "-w 2 -r 3" << QList<int>{} << 0 << 3;
+    QTest::newRow("an outlier") << "-w 1 -r 5" << QList<int>{0, 0, 150} << 0 << 5;
+    // Slow warmups would be the slowest runs, were they counted.
+    QTest::newRow("warmups left out") << "-w 1 -r 2 --warmup 2" << QList<int>{150, 150} << 2 << 2;
+}
+
+// The document's statistics are those of the runs it holds, and its mean time the mean of their
+// means.
+void TestCliRun::statisticsRecomputedFromTheRuns()
+{
+    QFETCH(QString, line);
+    QFETCH(QList<int>, sleeps);
+    QFETCH(int, warmups);
+    QFETCH(int, runs);
+    std::atomic<int> calls{0};
+    const Outcome outcome = run(line + QStringLiteral(" --json"), SleepingCompute(sleeps, calls));
+    QCOMPARE(outcome.status, 0);
+    const QJsonDocument document = QJsonDocument::fromJson(outcome.out.toUtf8());
+    const QJsonArray runArray = document[QStringLiteral("runs")].toArray();
+    QCOMPARE(runArray.size(), runs);
+    std::vector<double> means;
+    std::map<int, std::vector<double>> workerSeconds;
+    std::map<int, int> cpuRuns;
+    for (int k = 0; k < runArray.size(); ++k) {
+        QCOMPARE(runArray[k][QStringLiteral("run")].toInt(), k + 1);
+        means.push_back(runArray[k][QStringLiteral("mean_seconds")].toDouble());
+        for (const QJsonValue result : runArray[k][QStringLiteral("results")].toArray()) {
+            workerSeconds[result[QStringLiteral("worker")].toInt()].push_back(
+                result[QStringLiteral("seconds")].toDouble());
+            ++cpuRuns[result[QStringLiteral("cpu")].toInt()];
+        }
+    }
+    const QJsonValue statistics = document[QStringLiteral("statistics")];
+    QCOMPARE(statistics[QStringLiteral("warmup_runs")].toInt(-1), warmups);
+    QCOMPARE(statistics[QStringLiteral("disturbed_runs_repeated")].toInt(-1), 0);
+    QCOMPARE(statistics[QStringLiteral("ended_by")].toString(), QStringLiteral("runs"));
+    const QJsonValue roundMeans = statistics[QStringLiteral("round_means")];
+    CompareSpread(roundMeans, means);
+    QCOMPARE(document[QStringLiteral("summary")][QStringLiteral("mean_seconds")].toDouble(),
+             roundMeans[QStringLiteral("mean_seconds")].toDouble());
+    const QJsonArray workers = statistics[QStringLiteral("workers")].toArray();
+    QCOMPARE(workers.size(), static_cast<qsizetype>(workerSeconds.size()));
+    for (const QJsonValue worker : workers)
+        CompareSpread(worker, workerSeconds[worker[QStringLiteral("worker")].toInt()]);
+    const QJsonArray cpus = statistics[QStringLiteral("cpus")].toArray();
+    QCOMPARE(cpus.size(), static_cast<qsizetype>(cpuRuns.size()));
+    for (const QJsonValue cpu : cpus)
+        QCOMPARE(cpu[QStringLiteral("runs")].toInt(), cpuRuns[cpu[QStringLiteral("cpu")].toInt()]);
+    // The outlier moves the mean and the slowest time, not the median.
+    if (std::ranges::any_of(sleeps, [](int ms) { return ms > 0; }) && warmups == 0) {
+        QVERIFY(roundMeans[QStringLiteral("slowest_seconds")].toDouble() >= 0.15);
+        QVERIFY(roundMeans[QStringLiteral("median_seconds")].toDouble() < 0.1);
+    }
+    if (warmups > 0)
+        QVERIFY(roundMeans[QStringLiteral("slowest_seconds")].toDouble() < 0.15);
+}
+
+void TestCliRun::stabilityRunText_data()
+{
+    QTest::addColumn<bool>("verbose");
+    QTest::newRow("piped") << false;
+    QTest::newRow("piped, verbose") << true;
+}
+
+// Piped, a stability run writes a line per run only when asked; warmups are shown as such, and the
+// summary ends with the figures, a table of the CPUs and the mean time.
+void TestCliRun::stabilityRunText()
+{
+    QFETCH(bool, verbose);
+    const Outcome outcome = run(QStringLiteral("-w 1 -d 1000 -r 3 --warmup 1") +
+                                (verbose ? QStringLiteral(" -v") : QString()));
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    static const QRegularExpression runLine(
+        QStringLiteral(R"re(^run \d: mean [0-9.]+ s, fastest [0-9.]+ s, slowest [0-9.]+ s, )re"
+                       R"re(wrong 0, failed 0(, disturbed)?$)re"));
+    QCOMPARE(lines.filter(runLine).size(), verbose ? 3 : 0);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^warmup 1 of 1: mean "))).size(), 1);
+    QVERIFY(lines.filter(QRegularExpression(QStringLiteral("worker 1: "))).isEmpty());
+    for (const char *line : {"runs: 3", "warmup runs: 1", "disturbed runs repeated: 0",
+                             "cpu  runs  wrong  failed  median s", "ended by: runs"})
+        QVERIFY2(lines.contains(QLatin1String(line)), line);
+    QVERIFY(lines
+                .filter(QRegularExpression(QStringLiteral("^round means: median [0-9.]+ s, "
+                                                          "fastest [0-9.]+ s, slowest [0-9.]+ s, "
+                                                          "deviation [0-9.]+ s, variation "
+                                                          "[0-9.]+ %$")))
+                .size() == 1);
+    // An unpinned worker may move: the CPUs' rows add up to the runs.
+    const qsizetype table = lines.indexOf(QStringLiteral("cpu  runs  wrong  failed  median s"));
+    static const QRegularExpression cpuRow(QStringLiteral(R"(^\d+ +(\d+) +0 +0 +[0-9.]+$)"));
+    int cpuRuns = 0;
+    for (qsizetype row = table + 1; cpuRow.match(lines.value(row)).hasMatch(); ++row)
+        cpuRuns += cpuRow.match(lines.value(row)).captured(1).toInt();
+    QCOMPARE(cpuRuns, 3);
+    QCOMPARE(lines.value(table + 1 + lines.filter(cpuRow).size()),
+             QStringLiteral("ended by: runs"));
+    QVERIFY(lines.constLast().startsWith(QStringLiteral("mean time: ")));
+    // No figure is written in scientific notation.
+    QVERIFY(!outcome.out.contains(QRegularExpression(QStringLiteral("[0-9]e[-+]"))));
+}
+
+// A run sleeping inside its timed span is disturbed: the stability rule makes it again, up to the
+// cap, and counts none of them.
+void TestCliRun::untilStableRepeatsDisturbedRunsWithinItsCap()
+{
+    std::atomic<int> calls{0};
+    const Outcome outcome = run(QStringLiteral("-w 1 -d 1000 --until-stable --max-runs 3 --json"),
+                                SleepingCompute({60, 60, 60, 60}, calls));
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(calls.load(), 3);
+    const QJsonDocument document = QJsonDocument::fromJson(outcome.out.toUtf8());
+    QCOMPARE(document[QStringLiteral("runs")].toArray().size(), 0);
+    const QJsonValue statistics = document[QStringLiteral("statistics")];
+    QCOMPARE(statistics[QStringLiteral("disturbed_runs_repeated")].toInt(), 3);
+    QCOMPARE(statistics[QStringLiteral("ended_by")].toString(), QStringLiteral("max_runs"));
+    QCOMPARE(statistics[QStringLiteral("until_stable_percent")].toDouble(), 3.5);
+    QVERIFY(statistics[QStringLiteral("round_means")].isNull());
+    QVERIFY(document[QStringLiteral("summary")][QStringLiteral("mean_seconds")].isNull());
+}

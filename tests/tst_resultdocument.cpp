@@ -164,8 +164,8 @@ void TestResultDocument::checks_data()
             DocumentRefusal::NotNolvak, QStringLiteral("other"));
     refused("no program", Json(With(real, QStringLiteral("program"), QJsonValue::Undefined)),
             DocumentRefusal::NotNolvak, QString());
-    refused("schema 3", Json(With(real, QStringLiteral("schema_version"), 3)),
-            DocumentRefusal::UnknownSchema, QStringLiteral("3"));
+    refused("schema 4", Json(With(real, QStringLiteral("schema_version"), 4)),
+            DocumentRefusal::UnknownSchema, QStringLiteral("4"));
     refused("schema 1.5", Json(With(real, QStringLiteral("schema_version"), 1.5)),
             DocumentRefusal::UnknownSchema, QStringLiteral("1.5"));
     refused("digits as text", Json(With(real, QStringLiteral("digits"), QStringLiteral("8192"))),
