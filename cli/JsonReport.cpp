@@ -93,6 +93,15 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
                       const std::optional<RoundComparison> &comparison, const QDateTime &finished,
                       int signal, int exitStatus)
 {
+    return ReportJson(QJsonDocument(JsonReportObject(header, rounds, summary, conditions,
+                                                     comparison, finished, signal, exitStatus)));
+}
+
+QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundResult> &rounds,
+                             const StabilitySummary &summary, const RunConditions &conditions,
+                             const std::optional<RoundComparison> &comparison,
+                             const QDateTime &finished, int signal, int exitStatus)
+{
     QJsonArray runs;
     for (const RoundResult &round : rounds) {
         QJsonArray results;
@@ -102,7 +111,7 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
                                 {QStringLiteral("results"), results},
                                 {QStringLiteral("mean_seconds"), OrNull(RoundMeanSeconds(round))}});
     }
-    const QJsonObject document{
+    return {
         {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
         {QStringLiteral("version"), QCoreApplication::applicationVersion()},
         {QStringLiteral("schema_version"), JsonSchemaVersion},
@@ -125,5 +134,4 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
          signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("exit_status"), exitStatus},
     };
-    return ReportJson(QJsonDocument(document));
 }
