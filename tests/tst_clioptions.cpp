@@ -14,6 +14,8 @@ private slots:
     void accepted();
     void tasks_data();
     void tasks();
+    void coreCycle_data();
+    void coreCycle();
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
@@ -137,6 +139,34 @@ void TestCliOptions::tasks()
     QCOMPARE(options.json, json);
 }
 
+void TestCliOptions::coreCycle_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("cycleMs");
+    QTest::addColumn<bool>("logical");
+    QTest::addColumn<int>("laps"); // 0: as --duration says, or one
+    QTest::newRow("ten seconds on each core") << "--cycle-cores" << 10'000 << false << 0;
+    QTest::newRow("one run on each cpu, three laps")
+        << "--cycle-cores --cycle-time 0s --cycle-logical -r 3" << 0 << true << 3;
+    QTest::newRow("milliseconds, for an hour")
+        << "--cycle-cores --cycle-time 500ms --duration 1h" << 500 << false << 0;
+    QTest::newRow("minutes") << "--cycle-cores --cycle-time 2m" << 120'000 << false << 0;
+}
+
+void TestCliOptions::coreCycle()
+{
+    QFETCH(QString, line);
+    QFETCH(int, cycleMs);
+    QFETCH(bool, logical);
+    QFETCH(int, laps);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY2(parsed.options, qPrintable(parsed.message));
+    QCOMPARE(parsed.options->task, CliTask::Cycle);
+    QCOMPARE(parsed.options->cycleTime.count(), cycleMs);
+    QCOMPARE(parsed.options->cycleLogical, logical);
+    QCOMPARE(parsed.options->repeat.value_or(0), laps);
+}
+
 void TestCliOptions::rejected_data()
 {
     QTest::addColumn<QString>("line");
@@ -208,6 +238,26 @@ void TestCliOptions::rejected_data()
                                         << "--limit '0'";
     QTest::newRow("limit without history") << "--limit 5"
                                            << "--limit goes only with --history";
+    // The cycle has one worker, and pins it itself.
+    QTest::newRow("cycle and workers") << "--cycle-cores -w 2"
+                                       << "--workers does not go with --cycle-cores";
+    QTest::newRow("cycle and pinning") << "--cycle-cores --pin"
+                                       << "--pin does not go with --cycle-cores";
+    QTest::newRow("cycle time without a cycle") << "--cycle-time 5s"
+                                                << "--cycle-time goes only with --cycle-cores";
+    QTest::newRow("logical cpus without a cycle") << "--cycle-logical -r 2"
+                                                  << "--cycle-logical goes only with --cycle-cores";
+    QTest::newRow("cycle time without a unit") << "--cycle-cores --cycle-time 10"
+                                               << "--cycle-time '10'";
+    QTest::newRow("negative cycle time") << "--cycle-cores --cycle-time -1s"
+                                         << "--cycle-time '-1s'";
+    QTest::newRow("history and cycle") << "--history --cycle-cores"
+                                       << "--cycle-cores does not go with --history";
+    QTest::newRow("compare and cycle") << "--compare a.json --cycle-cores"
+                                       << "--cycle-cores does not go with --compare";
+    // --duration keeps whole seconds.
+    QTest::newRow("duration in milliseconds") << "--duration 500ms"
+                                              << "--duration '500ms'";
 }
 
 void TestCliOptions::rejected()
