@@ -34,9 +34,10 @@ QString CycleLine(std::size_t stops, bool everyLogicalCpu, std::chrono::millisec
                          : turn.count() % 1000 == 0
                              ? QStringLiteral("%1 s").arg(turn.count() / 1000)
                              : QStringLiteral("%1 ms").arg(turn.count());
-    return QStringLiteral("cycle: %1 %2, %3 on each")
+    const QString stop = everyLogicalCpu ? QStringLiteral("cpu") : QStringLiteral("core");
+    return QStringLiteral("cycle: %1 %2%3, %4 on each")
         .arg(stops)
-        .arg(everyLogicalCpu ? QStringLiteral("cpus") : QStringLiteral("cores"), time);
+        .arg(stop, stops == 1 ? QString() : QStringLiteral("s"), time);
 }
 
 QString CycleFaultLine(const CycleStop &stop, int lap, const WorkerResult &result, int run)
