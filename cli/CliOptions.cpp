@@ -191,9 +191,22 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
         QStringLiteral("compare"),
         QStringLiteral("Rank the machines of the result documents (--json output) in the FILEs by "
                        "their mean time, fastest first."));
-    parser.addOptions({help,   version,  digits,      workers, priority, kernel,    pin,
-                       repeat, duration, untilStable, maxRuns, warmup,   keepGoing, json,
-                       quiet,  verbose,  noHistory,   history, limit,    compare});
+    const QCommandLineOption cycleCores(
+        QStringLiteral("cycle-cores"),
+        QStringLiteral("One worker, pinned to each physical core in turn for --cycle-time, lap "
+                       "after lap: -r N laps or for --duration; one lap with neither."));
+    const QCommandLineOption cycleTime(
+        QStringLiteral("cycle-time"),
+        QStringLiteral("With --cycle-cores: runs on each core until TIME has passed (500ms, 10s, "
+                       "2m; default 10s; 0s for one run)."),
+        QStringLiteral("TIME"), QStringLiteral("10s"));
+    const QCommandLineOption cycleLogical(
+        QStringLiteral("cycle-logical"),
+        QStringLiteral("With --cycle-cores: each logical CPU in turn, SMT siblings apart."));
+    parser.addOptions({help,      version, digits,     workers,     priority,    kernel,
+                       pin,       repeat,  duration,   untilStable, maxRuns,     warmup,
+                       keepGoing, json,    quiet,      verbose,     noHistory,   history,
+                       limit,     compare, cycleCores, cycleTime,   cycleLogical});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("With --compare: a file of one result document or "
                                                 "an array of them."),
@@ -222,7 +235,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
         // It reads what runs left.
         const QString given =
             FirstGiven(parser, {priority, kernel, pin, repeat, duration, untilStable, maxRuns,
-                                warmup, keepGoing, quiet, verbose, noHistory});
+                                warmup, keepGoing, quiet, verbose, noHistory, cycleCores});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --history").arg(given)), 1};
@@ -233,7 +246,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
         // The documents' own digit and worker counts group them.
         const QString given = FirstGiven(parser, {digits, workers, priority, kernel, pin, repeat,
                                                   duration, untilStable, maxRuns, warmup, keepGoing,
-                                                  quiet, verbose, noHistory});
+                                                  quiet, verbose, noHistory, cycleCores});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --compare").arg(given)), 1};
@@ -243,6 +256,30 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
     }
     if (parser.isSet(limit) && options.task != CliTask::History)
         return {std::nullopt, UsageError(QStringLiteral("--limit goes only with --history")), 1};
+    if (parser.isSet(cycleCores) && options.task == CliTask::Run) {
+        options.task = CliTask::Cycle;
+        // One worker, and the cycle pins it.
+        const QString given = FirstGiven(parser, {workers, pin, untilStable, warmup, verbose});
+        if (!given.isEmpty())
+            return {std::nullopt,
+                    UsageError(QStringLiteral("%1 does not go with --cycle-cores").arg(given)), 1};
+    }
+    if (const QString given = FirstGiven(parser, {cycleTime, cycleLogical});
+        !given.isEmpty() && options.task != CliTask::Cycle)
+        return {std::nullopt,
+                UsageError(QStringLiteral("%1 goes only with --cycle-cores").arg(given)), 1};
+    if (parser.isSet(cycleTime)) {
+        const std::optional<std::chrono::milliseconds> turn =
+            ParseCycleTime(parser.value(cycleTime));
+        if (!turn)
+            return {std::nullopt,
+                    BadValue(QStringLiteral("--cycle-time"), parser.value(cycleTime),
+                             QStringLiteral("give a time such as 500ms, 10s or 2m, at most a "
+                                            "year")),
+                    1};
+        options.cycleTime = *turn;
+    }
+    options.cycleLogical = parser.isSet(cycleLogical);
 
     const auto digitCount = ParseDigitCount(parser.value(digits));
     if (!digitCount)

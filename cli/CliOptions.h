@@ -25,12 +25,14 @@ struct WorkerRequest
     int count = 0; // for Exact
 };
 
-// What nolvak-cli does: run the benchmark, list the stored rounds or compare result documents.
+// What nolvak-cli does: run the benchmark, list the stored rounds, compare result documents or
+// take one worker from core to core.
 enum class CliTask
 {
     Run,
     History,
-    Compare
+    Compare,
+    Cycle
 };
 
 // The rounds --history lists unless --limit says otherwise.
@@ -64,6 +66,9 @@ struct CliOptions
     bool json = false;    // also for --history and --compare
     bool quiet = false;
     bool noHistory = false; // keeps the run out of the results database
+    // --cycle-cores: the worker's time on each stop, and whether every logical CPU is one.
+    std::chrono::milliseconds cycleTime = std::chrono::seconds(10);
+    bool cycleLogical = false;
 
     bool isStabilityRun() const { return repeat || duration || untilStable; }
 };

@@ -93,6 +93,17 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
                       const std::optional<RoundComparison> &comparison, const QDateTime &finished,
                       int signal, int exitStatus)
 {
+    return ReportJson(
+        QJsonDocument(JsonReportObject(header, rounds, summary, statistics, conditions, comparison,
+                                       finished, signal, exitStatus)));
+}
+
+QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundResult> &rounds,
+                             const StabilitySummary &summary, const QJsonValue &statistics,
+                             const RunConditions &conditions,
+                             const std::optional<RoundComparison> &comparison,
+                             const QDateTime &finished, int signal, int exitStatus)
+{
     QJsonArray runs;
     for (const RoundResult &round : rounds) {
         QJsonArray results;
@@ -102,7 +113,7 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
                                 {QStringLiteral("results"), results},
                                 {QStringLiteral("mean_seconds"), OrNull(RoundMeanSeconds(round))}});
     }
-    const QJsonObject document{
+    return {
         {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
         {QStringLiteral("version"), QCoreApplication::applicationVersion()},
         {QStringLiteral("schema_version"), JsonSchemaVersion},
@@ -126,5 +137,4 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
          signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("exit_status"), exitStatus},
     };
-    return ReportJson(QJsonDocument(document));
 }

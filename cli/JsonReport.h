@@ -25,3 +25,10 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
                       const RunConditions &conditions,
                       const std::optional<RoundComparison> &comparison, const QDateTime &finished,
                       int signal, int exitStatus);
+// The same document as an object, for a command that adds to it; statistics is null for one
+// whose figures stand in its own object.
+QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundResult> &rounds,
+                             const StabilitySummary &summary, const QJsonValue &statistics,
+                             const RunConditions &conditions,
+                             const std::optional<RoundComparison> &comparison,
+                             const QDateTime &finished, int signal, int exitStatus);

@@ -79,22 +79,41 @@ QString PriorityName(ThreadPriority level)
     return PriorityNames.front();
 }
 
-std::optional<std::chrono::seconds> ParseDuration(const QString &text)
+namespace {
+
+// A whole number and its unit, ms only where allowed; at most a year.
+std::optional<std::chrono::milliseconds> TimeSpan(const QString &text, bool millisecondsAllowed)
 {
     // The unit is not optional: 10 alone could mean seconds or minutes.
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})([smh])$"));
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})(ms|s|m|h)$"));
     const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
+    const QString unit = match.captured(2);
+    if (!match.hasMatch() || (unit == QLatin1StringView("ms") && !millisecondsAllowed))
         return std::nullopt;
     const qlonglong number = match.captured(1).toLongLong();
-    const QString unit = match.captured(2);
-    const qlonglong seconds = unit == QLatin1StringView("h")   ? number * 3600
-                              : unit == QLatin1StringView("m") ? number * 60
-                                                               : number;
-    constexpr qlonglong year = 366LL * 24 * 3600;
-    if (seconds < 1 || seconds > year)
+    const qlonglong ms = unit == QLatin1StringView("h")    ? number * 3'600'000
+                         : unit == QLatin1StringView("m")  ? number * 60'000
+                         : unit == QLatin1StringView("ms") ? number
+                                                           : number * 1000;
+    constexpr qlonglong year = 366LL * 24 * 3'600'000;
+    if (ms > year)
         return std::nullopt;
-    return std::chrono::seconds(seconds);
+    return std::chrono::milliseconds(ms);
+}
+
+} // namespace
+
+std::optional<std::chrono::seconds> ParseDuration(const QString &text)
+{
+    const std::optional<std::chrono::milliseconds> span = TimeSpan(text, false);
+    if (!span || *span < std::chrono::seconds(1))
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(*span);
+}
+
+std::optional<std::chrono::milliseconds> ParseCycleTime(const QString &text)
+{
+    return TimeSpan(text, true);
 }
 
 std::optional<int> ParsePositive(const QString &text)

@@ -28,6 +28,8 @@ QString PriorityName(ThreadPriority level);
 
 // A whole number with s, m or h after it; more than zero, at most a year.
 std::optional<std::chrono::seconds> ParseDuration(const QString &text);
+// As ParseDuration, also in ms, and zero: a time that one run may outlast.
+std::optional<std::chrono::milliseconds> ParseCycleTime(const QString &text);
 
 // A whole number from 1 to the largest int.
 std::optional<int> ParsePositive(const QString &text);

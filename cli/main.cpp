@@ -1,10 +1,14 @@
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "cli/CompareCommand.h"
+#include "cli/CoreCycle.h"
+#include "cli/CycleCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/HistoryCommand.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/AllowedCpus.h"
+#include "env/CpuDirectory.h"
 #include "env/SignalToEventLoop.h"
 #include "env/SystemFacts.h"
 
@@ -55,6 +59,7 @@ int main(int argc, char *argv[])
     case CliTask::Compare:
         return CompareDocumentFiles(*parsed.options, streams);
     case CliTask::Run:
+    case CliTask::Cycle:
         break;
     }
 
@@ -62,6 +67,13 @@ int main(int argc, char *argv[])
     // ends the program at once.
     const SignalToEventLoop interrupts({SIGINT, SIGTERM},
                                        SignalToEventLoop::Repeat::AnySignalExits);
+    if (parsed.options->task == CliTask::Cycle) {
+        CycleCommand cycle(*parsed.options, streams, ReadSystemFacts(),
+                           CycleStops(CpuDirectory(), AllowedCpus(), parsed.options->cycleLogical));
+        QObject::connect(&interrupts, &SignalToEventLoop::received,
+                         [&cycle](int signal) { cycle.interrupt(signal); });
+        return cycle.exec();
+    }
     CliRun run(*parsed.options, streams, ReadSystemFacts(), UsableCoreCpus());
     QObject::connect(&interrupts, &SignalToEventLoop::received,
                      [&run](int signal) { run.interrupt(signal); });

@@ -1,7 +1,5 @@
 #include "runs/ConditionWords.h"
 
-namespace {
-
 QString Gigahertz(qint64 khz, const QLocale &locale)
 {
     // Two decimals always, so that both ends of a range read alike.
@@ -9,8 +7,6 @@ QString Gigahertz(qint64 khz, const QLocale &locale)
     format.setNumberOptions(QLocale::OmitGroupSeparator);
     return format.toString(static_cast<double>(khz) / 1e6, 'f', 2);
 }
-
-} // namespace
 
 QString ClockRangeText(const RunConditions &conditions, const ConditionWords &words,
                        const QLocale &locale)

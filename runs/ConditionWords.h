@@ -18,6 +18,8 @@ struct ConditionWords
     QChar rangeDash;  // between the ends of a range
 };
 
+// A clock in GHz with two decimals, "3,61", in the locale's decimal separator.
+QString Gigahertz(qint64 khz, const QLocale &locale);
 // The clock range seen during the run, "3,20–3,61 GHz", in the locale's decimal separator; one
 // figure where both ends read the same.
 QString ClockRangeText(const RunConditions &conditions, const ConditionWords &words,

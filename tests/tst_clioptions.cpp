@@ -16,6 +16,8 @@ private slots:
     void tasks();
     void stabilityOptions_data();
     void stabilityOptions();
+    void coreCycle_data();
+    void coreCycle();
     void rejected_data();
     void rejected();
     void kernelNotRunHere();
@@ -174,6 +176,34 @@ void TestCliOptions::stabilityOptions()
     QCOMPARE(options.isStabilityRun(), untilStable > 0 || options.repeat || options.duration);
 }
 
+void TestCliOptions::coreCycle_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("cycleMs");
+    QTest::addColumn<bool>("logical");
+    QTest::addColumn<int>("laps"); // 0: as --duration says, or one
+    QTest::newRow("ten seconds on each core") << "--cycle-cores" << 10'000 << false << 0;
+    QTest::newRow("one run on each cpu, three laps")
+        << "--cycle-cores --cycle-time 0s --cycle-logical -r 3" << 0 << true << 3;
+    QTest::newRow("milliseconds, for an hour")
+        << "--cycle-cores --cycle-time 500ms --duration 1h" << 500 << false << 0;
+    QTest::newRow("minutes") << "--cycle-cores --cycle-time 2m" << 120'000 << false << 0;
+}
+
+void TestCliOptions::coreCycle()
+{
+    QFETCH(QString, line);
+    QFETCH(int, cycleMs);
+    QFETCH(bool, logical);
+    QFETCH(int, laps);
+    const ParsedCommandLine parsed = ParseCommandLine(Arguments(line));
+    QVERIFY2(parsed.options, qPrintable(parsed.message));
+    QCOMPARE(parsed.options->task, CliTask::Cycle);
+    QCOMPARE(parsed.options->cycleTime.count(), cycleMs);
+    QCOMPARE(parsed.options->cycleLogical, logical);
+    QCOMPARE(parsed.options->repeat.value_or(0), laps);
+}
+
 void TestCliOptions::rejected_data()
 {
     QTest::addColumn<QString>("line");
@@ -272,6 +302,28 @@ void TestCliOptions::rejected_data()
                                           << "--until-stable does not go with --history";
     QTest::newRow("compare with warmup") << "--compare a.json --warmup 1"
                                          << "--warmup does not go with --compare";
+    // The cycle has one worker, and pins it itself.
+    QTest::newRow("cycle and workers") << "--cycle-cores -w 2"
+                                       << "--workers does not go with --cycle-cores";
+    QTest::newRow("cycle and pinning") << "--cycle-cores --pin"
+                                       << "--pin does not go with --cycle-cores";
+    QTest::newRow("cycle until stable") << "--cycle-cores --until-stable"
+                                        << "--until-stable does not go with --cycle-cores";
+    QTest::newRow("cycle time without a cycle") << "--cycle-time 5s"
+                                                << "--cycle-time goes only with --cycle-cores";
+    QTest::newRow("logical cpus without a cycle") << "--cycle-logical -r 2"
+                                                  << "--cycle-logical goes only with --cycle-cores";
+    QTest::newRow("cycle time without a unit") << "--cycle-cores --cycle-time 10"
+                                               << "--cycle-time '10'";
+    QTest::newRow("negative cycle time") << "--cycle-cores --cycle-time -1s"
+                                         << "--cycle-time '-1s'";
+    QTest::newRow("history and cycle") << "--history --cycle-cores"
+                                       << "--cycle-cores does not go with --history";
+    QTest::newRow("compare and cycle") << "--compare a.json --cycle-cores"
+                                       << "--cycle-cores does not go with --compare";
+    // --duration keeps whole seconds.
+    QTest::newRow("duration in milliseconds") << "--duration 500ms"
+                                              << "--duration '500ms'";
 }
 
 void TestCliOptions::rejected()
