@@ -348,7 +348,7 @@ void TestCliProcess::unwritableOutputEndsWithStatusOne_data()
     QTest::newRow("run to a closed output") << QStringLiteral("\"$0\" -d 100 -w 1 >&-");
     QTest::newRow("history to a full disk") << QStringLiteral("\"$0\" --history --json >/dev/full");
     QTest::newRow("closed pipe") << QStringLiteral(
-        "\"$0\" -w 1 -r 1000 | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}");
+        "\"$0\" -w 1 -r 1000 -v | head -n 1 >/dev/null; exit ${PIPESTATUS[0]}");
 }
 
 void TestCliProcess::unwritableOutputEndsWithStatusOne()
