@@ -142,8 +142,15 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("compare"),
         QStringLiteral("Rank the machines of the result documents (--json output) in the FILEs by "
                        "their mean time, fastest first."));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral(
+            "Write a CSV row twice a second to FILE: each worker's CPU, clock, processor "
+            "share and progress, the temperature, throttling and power source. Not -: "
+            "standard output carries the report."),
+        QStringLiteral("FILE"));
     parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
-                       keepGoing, json, quiet, noHistory, history, limit, compare});
+                       keepGoing, json, quiet, noHistory, trace, history, limit, compare});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("With --compare: a file of one result document or "
                                                 "an array of them."),
@@ -171,7 +178,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         options.task = CliTask::History;
         // It reads what runs left.
         const QString given = FirstGiven(
-            parser, {priority, kernel, pin, repeat, duration, keepGoing, quiet, noHistory});
+            parser, {priority, kernel, pin, repeat, duration, keepGoing, quiet, noHistory, trace});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --history").arg(given)), 1};
@@ -181,7 +188,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         options.compareFiles = files;
         // The documents' own digit and worker counts group them.
         const QString given = FirstGiven(parser, {digits, workers, priority, kernel, pin, repeat,
-                                                  duration, keepGoing, quiet, noHistory});
+                                                  duration, keepGoing, quiet, noHistory, trace});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --compare").arg(given)), 1};
@@ -268,6 +275,14 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
             options.historyLimit = *count;
         }
     }
+    if (parser.isSet(trace))
+        options.traceFile = parser.value(trace);
+    // Text or JSON, the report is what standard output carries.
+    if (options.traceFile == u"-")
+        return {std::nullopt,
+                BadValue(QStringLiteral("--trace"), *options.traceFile,
+                         QStringLiteral("standard output carries the report; give a file name")),
+                1};
     options.pin = parser.isSet(pin);
     options.keepGoing = parser.isSet(keepGoing);
     options.json = parser.isSet(json);

@@ -58,6 +58,8 @@ struct CliOptions
     bool json = false; // also for --history and --compare
     bool quiet = false;
     bool noHistory = false; // keeps the run out of the results database
+    // --trace: the CSV file of the run's trace.
+    std::optional<QString> traceFile;
 
     bool isStabilityRun() const { return repeat || duration; }
 };

@@ -208,6 +208,14 @@ void TestCliOptions::rejected_data()
                                         << "--limit '0'";
     QTest::newRow("limit without history") << "--limit 5"
                                            << "--limit goes only with --history";
+    QTest::newRow("trace to standard output")
+        << "--trace -"
+        << "--trace '-': standard output carries the report; give a file name";
+    QTest::newRow("trace to standard output beside the JSON report")
+        << "--json --trace -"
+        << "standard output carries the report";
+    QTest::newRow("history and trace") << "--history --trace t.csv"
+                                       << "--trace does not go with --history";
 }
 
 void TestCliOptions::rejected()
