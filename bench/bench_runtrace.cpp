@@ -15,8 +15,8 @@
 namespace {
 
 // What one --trace row costs the event loop's thread, taken and written, with the workers' threads
-// to read; the workers themselves do nothing for it. Set against BM_Round32K: rows come twice a
-// second, so a row's share of the time is its cost over 500 ms.
+// to read; the workers themselves do nothing for it. Set against BM_Run of 32K digits: rows come
+// twice a second, so a row's share of the time is its cost over 500 ms.
 void BM_TraceRow(benchmark::State &state)
 {
     const int workers = static_cast<int>(state.range(0));
@@ -42,17 +42,20 @@ BENCHMARK(BM_TraceRow)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// One worker's 32K-digit run, the work a trace row is set against.
-void BM_Round32K(benchmark::State &state)
+// One worker's run, the work a trace row is set against.
+void BM_Run(benchmark::State &state)
 {
+    const auto digitCount = static_cast<std::int32_t>(state.range(0));
     PiEngine engine;
     std::string digits;
     for (auto _ : state) {
-        engine.ComputePi(32768, digits);
+        engine.ComputePi(digitCount, digits);
         benchmark::DoNotOptimize(digits.data());
     }
 }
-BENCHMARK(BM_Round32K)
+BENCHMARK(BM_Run)
+    ->ArgName("digits")
+    ->Arg(32768)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(5)
