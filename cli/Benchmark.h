@@ -53,6 +53,8 @@ public:
         return m_roundClock.isValid() ? m_roundClock.elapsed() : 0;
     }
     std::int64_t elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
+    // Its workers, for those who watch them.
+    const Round &round() const { return m_round; }
 
 private:
     void startRound();

@@ -42,7 +42,8 @@ const QString ExitStatusHelp =
                    "  0         every result right, or for other counts the workers agree\n"
                    "  1         a usage error, or standard output could not be written;\n"
                    "            --history: the results database cannot be read;\n"
-                   "            --compare: no document is left to compare\n"
+                   "            --compare: no document is left to compare;\n"
+                   "            --trace: its file cannot be opened\n"
                    "  2         a wrong or disagreeing result\n"
                    "  3         a failed run\n"
                    "  130, 143  SIGINT or SIGTERM stopped the workers; what finished is reported\n"
@@ -203,10 +204,17 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
     const QCommandLineOption cycleLogical(
         QStringLiteral("cycle-logical"),
         QStringLiteral("With --cycle-cores: each logical CPU in turn, SMT siblings apart."));
-    parser.addOptions({help,      version, digits,     workers,     priority,    kernel,
-                       pin,       repeat,  duration,   untilStable, maxRuns,     warmup,
-                       keepGoing, json,    quiet,      verbose,     noHistory,   history,
-                       limit,     compare, cycleCores, cycleTime,   cycleLogical});
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral(
+            "Write a CSV row twice a second to FILE: each worker's CPU, clock, processor "
+            "share and progress, the temperature, throttling and power source. Not -: "
+            "standard output carries the report."),
+        QStringLiteral("FILE"));
+    parser.addOptions({help,      version, digits,   workers,     priority,  kernel,
+                       pin,       repeat,  duration, untilStable, maxRuns,   warmup,
+                       keepGoing, json,    quiet,    verbose,     noHistory, trace,
+                       history,   limit,   compare,  cycleCores,  cycleTime, cycleLogical});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("With --compare: a file of one result document or "
                                                 "an array of them."),
@@ -235,7 +243,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
         // It reads what runs left.
         const QString given =
             FirstGiven(parser, {priority, kernel, pin, repeat, duration, untilStable, maxRuns,
-                                warmup, keepGoing, quiet, verbose, noHistory, cycleCores});
+                                warmup, keepGoing, quiet, verbose, noHistory, trace, cycleCores});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --history").arg(given)), 1};
@@ -246,7 +254,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
         // The documents' own digit and worker counts group them.
         const QString given = FirstGiven(parser, {digits, workers, priority, kernel, pin, repeat,
                                                   duration, untilStable, maxRuns, warmup, keepGoing,
-                                                  quiet, verbose, noHistory, cycleCores});
+                                                  quiet, verbose, noHistory, trace, cycleCores});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --compare").arg(given)), 1};
@@ -259,7 +267,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
     if (parser.isSet(cycleCores) && options.task == CliTask::Run) {
         options.task = CliTask::Cycle;
         // One worker, and the cycle pins it.
-        const QString given = FirstGiven(parser, {workers, pin, untilStable, warmup, verbose});
+        const QString given =
+            FirstGiven(parser, {workers, pin, untilStable, warmup, verbose, trace});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --cycle-cores").arg(given)), 1};
@@ -396,6 +405,14 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
             options.historyLimit = *count;
         }
     }
+    if (parser.isSet(trace))
+        options.traceFile = parser.value(trace);
+    // Text or JSON, the report is what standard output carries.
+    if (options.traceFile == u"-")
+        return {std::nullopt,
+                BadValue(QStringLiteral("--trace"), *options.traceFile,
+                         QStringLiteral("standard output carries the report; give a file name")),
+                1};
     options.pin = parser.isSet(pin);
     options.keepGoing = parser.isSet(keepGoing);
     options.json = parser.isSet(json);

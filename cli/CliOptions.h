@@ -69,6 +69,8 @@ struct CliOptions
     // --cycle-cores: the worker's time on each stop, and whether every logical CPU is one.
     std::chrono::milliseconds cycleTime = std::chrono::seconds(10);
     bool cycleLogical = false;
+    // --trace: the CSV file of the run's trace.
+    std::optional<QString> traceFile;
 
     bool isStabilityRun() const { return repeat || duration || untilStable; }
 };

@@ -4,6 +4,7 @@
 #include "env/CpuTopology.h"
 #include "env/ProcessorHeat.h"
 #include "env/SysfsFile.h"
+#include "env/ThreadSchedule.h"
 
 #include <QDir>
 
@@ -22,25 +23,6 @@ std::optional<double> ReadLoadAverage(const QString &root)
     bool ok = false;
     const double load = text->section(u' ', 0, 0).toDouble(&ok);
     return ok ? std::optional<double>(load) : std::nullopt;
-}
-
-// The logical processor a thread of this process last ran on: field 39 of its stat line. The
-// command name in field 2 may hold blanks and parentheses, so fields count from its closing one.
-std::optional<int> ReadThreadProcessor(const QString &root, pid_t tid)
-{
-    const std::optional<QString> stat =
-        ReadSysfsText(QDir(root).filePath(QStringLiteral("proc/self/task/%1/stat").arg(tid)));
-    if (!stat)
-        return std::nullopt;
-    constexpr int processorField = 39;
-    constexpr int firstFieldAfterName = 3;
-    const QStringList fields =
-        stat->sliced(stat->lastIndexOf(u')') + 1).split(u' ', Qt::SkipEmptyParts);
-    if (fields.size() <= processorField - firstFieldAfterName)
-        return std::nullopt;
-    bool ok = false;
-    const int cpu = fields[processorField - firstFieldAfterName].toInt(&ok);
-    return ok ? std::optional<int>(cpu) : std::nullopt;
 }
 
 } // namespace

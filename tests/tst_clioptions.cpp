@@ -309,6 +309,8 @@ void TestCliOptions::rejected_data()
                                        << "--pin does not go with --cycle-cores";
     QTest::newRow("cycle until stable") << "--cycle-cores --until-stable"
                                         << "--until-stable does not go with --cycle-cores";
+    QTest::newRow("cycle and trace") << "--cycle-cores --trace t.csv"
+                                     << "--trace does not go with --cycle-cores";
     QTest::newRow("cycle time without a cycle") << "--cycle-time 5s"
                                                 << "--cycle-time goes only with --cycle-cores";
     QTest::newRow("logical cpus without a cycle") << "--cycle-logical -r 2"
@@ -324,6 +326,14 @@ void TestCliOptions::rejected_data()
     // --duration keeps whole seconds.
     QTest::newRow("duration in milliseconds") << "--duration 500ms"
                                               << "--duration '500ms'";
+    QTest::newRow("trace to standard output")
+        << "--trace -"
+        << "--trace '-': standard output carries the report; give a file name";
+    QTest::newRow("trace to standard output beside the JSON report")
+        << "--json --trace -"
+        << "standard output carries the report";
+    QTest::newRow("history and trace") << "--history --trace t.csv"
+                                       << "--trace does not go with --history";
 }
 
 void TestCliOptions::rejected()
