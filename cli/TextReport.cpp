@@ -8,6 +8,7 @@
 #include "runs/ResultWords.h"
 #include "runs/RunNumberFormat.h"
 
+#include <cmath>
 #include <csignal>
 
 QString SecondsText(double seconds)
@@ -83,18 +84,21 @@ QString DisturbedLine(const WorkerResult &result, std::optional<int> round)
 
 QStringList SummaryLines(const StabilitySummary &summary)
 {
-    QStringList wrong;
+    // A count is a number, none included; where the wrong ones were computed follows it.
+    QStringList wrongByCpu;
     for (const auto &[cpu, count] : summary.wrongByCpu)
-        wrong << QStringLiteral("cpu %1: %2").arg(cpu).arg(count);
+        wrongByCpu << QStringLiteral("cpu %1: %2").arg(cpu).arg(count);
     if (summary.wrongOnUnknownCpu > 0)
-        wrong << QStringLiteral("cpu unknown: %1").arg(summary.wrongOnUnknownCpu);
+        wrongByCpu << QStringLiteral("cpu unknown: %1").arg(summary.wrongOnUnknownCpu);
+    QString wrong = QString::number(summary.wrong);
+    if (!wrongByCpu.isEmpty())
+        wrong += QStringLiteral(" (%1)").arg(wrongByCpu.join(QStringLiteral(", ")));
     const auto seconds = [](const std::optional<double> &value) {
         return value ? SecondsText(*value) + QStringLiteral(" s") : QStringLiteral("none");
     };
     return {
         QStringLiteral("runs: %1").arg(summary.rounds),
-        QStringLiteral("wrong results: ") +
-            (wrong.isEmpty() ? QStringLiteral("none") : wrong.join(QStringLiteral(", "))),
+        QStringLiteral("wrong results: ") + wrong,
         QStringLiteral("failed results: %1").arg(summary.failed),
         QStringLiteral("fastest: ") + seconds(summary.fastestSeconds),
         QStringLiteral("slowest: ") + seconds(summary.slowestSeconds),
@@ -114,5 +118,7 @@ QString OutputFailedLine(const QIODevice &out)
 
 QString MeanTimeLine(double seconds)
 {
-    return QStringLiteral("mean time: ") + SecondsText(seconds) + QStringLiteral(" s");
+    // A mean of means has no end of decimals; the times it comes from have whole milliseconds.
+    return QStringLiteral("mean time: ") + SecondsText(std::round(seconds * 1e6) / 1e6) +
+           QStringLiteral(" s");
 }

@@ -20,13 +20,14 @@ QString WorkerLine(const WorkerResult &result, std::optional<int> round);
 // lines, so that their format stays as it was: "disturbed: worker 2, cpu share 62 %, 140
 // involuntary switches", with "run 3, " before "worker" in a stability run. Empty otherwise.
 QString DisturbedLine(const WorkerResult &result, std::optional<int> round);
-// The stability run's summary: runs, wrong results per CPU, failed results, fastest and slowest.
+// The stability run's summary: runs, wrong results (with the CPUs they came from), failed
+// results, fastest and slowest. Counts are numbers, "0" included; an absent time is "none".
 QStringList SummaryLines(const StabilitySummary &summary);
 QString InterruptedLine(int signal);
 // The error line of a standard output that takes no more: "nolvak-cli: cannot write standard
 // output: " and the stream's error.
 QString OutputFailedLine(const QIODevice &out);
-// The final line, "mean time: 0.0375 s".
+// The final line, "mean time: 0.0375 s", to the microsecond.
 QString MeanTimeLine(double seconds);
 
 // Seconds as the window's run number format writes them, with a decimal point.

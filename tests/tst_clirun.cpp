@@ -238,7 +238,7 @@ void TestCliRun::keepGoingCountsWrongResultsPerCpu()
                                 });
     QCOMPARE(outcome.status, 2);
     QVERIFY(outcome.out.contains(QStringLiteral("\nruns: 4\n")));
-    QVERIFY2(outcome.out.contains(QStringLiteral("\nwrong results: cpu %1: 2\n").arg(cpus[1])),
+    QVERIFY2(outcome.out.contains(QStringLiteral("\nwrong results: 2 (cpu %1: 2)\n").arg(cpus[1])),
              qPrintable(outcome.out));
     QVERIFY(outcome.out.contains(QStringLiteral("\nfastest: ")));
     QVERIFY(outcome.out.contains(QStringLiteral("\nslowest: ")));
