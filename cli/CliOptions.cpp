@@ -142,8 +142,13 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         QStringLiteral("compare"),
         QStringLiteral("Rank the machines of the result documents (--json output) in the FILEs by "
                        "their mean time, fastest first."));
+    const QCommandLineOption scaling(
+        QStringLiteral("scaling"),
+        QStringLiteral("Run the digits on 1, 2, 4 ... workers, one per physical core, up to every "
+                       "core, then on every logical CPU; repeat each count until its time "
+                       "settles, and report the speed-up over one worker."));
     parser.addOptions({help, version, digits, workers, priority, kernel, pin, repeat, duration,
-                       keepGoing, json, quiet, noHistory, history, limit, compare});
+                       keepGoing, json, quiet, noHistory, history, limit, compare, scaling});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("With --compare: a file of one result document or "
                                                 "an array of them."),
@@ -188,6 +193,21 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         if (files.isEmpty())
             return {std::nullopt, UsageError(QStringLiteral("--compare needs at least one file")),
                     1};
+    }
+    if (parser.isSet(scaling)) {
+        if (options.task != CliTask::Run)
+            return {
+                std::nullopt,
+                UsageError(QStringLiteral("--scaling and --%1 exclude each other")
+                               .arg(options.task == CliTask::History ? QStringLiteral("history")
+                                                                     : QStringLiteral("compare"))),
+                1};
+        options.task = CliTask::Scaling;
+        // It chooses the workers, pins them, and repeats each count until it settles.
+        const QString given = FirstGiven(parser, {workers, pin, repeat, duration, keepGoing});
+        if (!given.isEmpty())
+            return {std::nullopt,
+                    UsageError(QStringLiteral("%1 does not go with --scaling").arg(given)), 1};
     }
     if (parser.isSet(limit) && options.task != CliTask::History)
         return {std::nullopt, UsageError(QStringLiteral("--limit goes only with --history")), 1};

@@ -24,12 +24,14 @@ struct WorkerRequest
     int count = 0; // for Exact
 };
 
-// What nolvak-cli does: run the benchmark, list the stored rounds or compare result documents.
+// What nolvak-cli does: run the benchmark, list the stored rounds, compare result documents or
+// measure how the work per second grows with the workers.
 enum class CliTask
 {
     Run,
     History,
-    Compare
+    Compare,
+    Scaling
 };
 
 // The rounds --history lists unless --limit says otherwise.

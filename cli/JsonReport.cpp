@@ -13,8 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
 QJsonObject SystemObject(const SystemFacts &facts)
 {
     return {
@@ -26,6 +24,8 @@ QJsonObject SystemObject(const SystemFacts &facts)
         {QStringLiteral("physical_cores"), static_cast<int>(facts.PhysicalCore)},
     };
 }
+
+namespace {
 
 QString OutcomeName(WorkerResult::Outcome outcome)
 {

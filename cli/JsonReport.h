@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 
 #include <optional>
 #include <vector>
@@ -23,3 +24,6 @@ QByteArray JsonReport(const RunHeader &header, const std::vector<RoundResult> &r
                       const StabilitySummary &summary, const RunConditions &conditions,
                       const std::optional<RoundComparison> &comparison, const QDateTime &finished,
                       int signal, int exitStatus);
+
+// The "system" object: the banner's facts.
+QJsonObject SystemObject(const SystemFacts &facts);

@@ -3,8 +3,11 @@
 #include "cli/CompareCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/HistoryCommand.h"
+#include "cli/ScalingCommand.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
+#include "env/AllowedCpus.h"
+#include "env/CpuDirectory.h"
 #include "env/SignalToEventLoop.h"
 #include "env/SystemFacts.h"
 
@@ -54,6 +57,7 @@ int main(int argc, char *argv[])
         return ListHistory(*parsed.options, streams);
     case CliTask::Compare:
         return CompareDocumentFiles(*parsed.options, streams);
+    case CliTask::Scaling:
     case CliTask::Run:
         break;
     }
@@ -62,6 +66,13 @@ int main(int argc, char *argv[])
     // ends the program at once.
     const SignalToEventLoop interrupts({SIGINT, SIGTERM},
                                        SignalToEventLoop::Repeat::AnySignalExits);
+    if (parsed.options->task == CliTask::Scaling) {
+        ScalingCommand scaling(*parsed.options, streams, ReadSystemFacts(),
+                               ScalingSteps(CpuDirectory(), AllowedCpus()));
+        QObject::connect(&interrupts, &SignalToEventLoop::received,
+                         [&scaling](int signal) { scaling.interrupt(signal); });
+        return scaling.exec();
+    }
     CliRun run(*parsed.options, streams, ReadSystemFacts(), UsableCoreCpus());
     QObject::connect(&interrupts, &SignalToEventLoop::received,
                      [&run](int signal) { run.interrupt(signal); });
