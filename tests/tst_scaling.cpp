@@ -343,7 +343,7 @@ void TestScaling::eachCountStoredAsARound()
 
 void TestScaling::interruptReportsWhatFinished()
 {
-    // The interrupt comes after a few runs: the count under way ends, and no other begins.
+    // The interrupt comes after two runs: the count under way ends, and no other begins.
     std::atomic<int> runs{0};
     QTimer interrupter;
     const Outcome outcome = run(
@@ -355,8 +355,8 @@ void TestScaling::interruptReportsWhatFinished()
         },
         [&](ScalingCommand &command) {
             interrupter.setInterval(1);
-            QObject::connect(&interrupter, &QTimer::timeout, [&] {
-                if (runs.load() >= 5) {
+            QObject::connect(&interrupter, &QTimer::timeout, [&runs, &interrupter, &command] {
+                if (runs.load() >= 2) {
                     command.interrupt(SIGINT);
                     interrupter.stop();
                 }
@@ -369,10 +369,8 @@ void TestScaling::interruptReportsWhatFinished()
     QCOMPARE(document[QStringLiteral("exit_status")].toInt(), 130);
     const QJsonArray counts = Counts(document);
     QVERIFY(!counts.isEmpty());
-    const std::size_t steps = ScalingSteps(CpuDirectory(), AllowedCpus()).size();
-    QVERIFY2(std::size_t(counts.size()) < steps ||
-                 !counts.last()[QStringLiteral("settled")].toBool(),
-             qPrintable(outcome.out));
+    // A count needs three runs to settle: the one under way did not.
+    QCOMPARE(counts.last()[QStringLiteral("settled")].toBool(), false);
     QVERIFY(counts[0][QStringLiteral("runs")].toInt() >= 1);
 }
 
