@@ -158,7 +158,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
             .arg(StabilityRule::DefaultPercent));
     const QCommandLineOption maxRuns(
         QStringLiteral("max-runs"),
-        QStringLiteral("With --until-stable: at most N runs, disturbed ones included "
+        QStringLiteral("With --until-stable or --scaling: at most N runs, disturbed ones included "
                        "(default %1).")
             .arg(StabilityRule::DefaultMaxRuns),
         QStringLiteral("N"));
@@ -211,10 +211,15 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
             "share and progress, the temperature, throttling and power source. Not -: "
             "standard output carries the report."),
         QStringLiteral("FILE"));
-    parser.addOptions({help,      version, digits,   workers,     priority,  kernel,
-                       pin,       repeat,  duration, untilStable, maxRuns,   warmup,
-                       keepGoing, json,    quiet,    verbose,     noHistory, trace,
-                       history,   limit,   compare,  cycleCores,  cycleTime, cycleLogical});
+    const QCommandLineOption scaling(
+        QStringLiteral("scaling"),
+        QStringLiteral("Run the digits on 1, 2, 4 ... workers, one per physical core, up to every "
+                       "core, then on every logical CPU; repeat each count until its time "
+                       "settles, and report the speed-up over one worker."));
+    parser.addOptions({help,    version,    digits,      workers,     priority, kernel,    pin,
+                       repeat,  duration,   untilStable, maxRuns,     warmup,   keepGoing, json,
+                       quiet,   verbose,    noHistory,   trace,       history,  limit,     compare,
+                       scaling, cycleCores, cycleTime,   cycleLogical});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("With --compare: a file of one result document or "
                                                 "an array of them."),
@@ -261,6 +266,22 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
         if (files.isEmpty())
             return {std::nullopt, UsageError(QStringLiteral("--compare needs at least one file")),
                     1};
+    }
+    if (parser.isSet(scaling)) {
+        if (options.task != CliTask::Run)
+            return {
+                std::nullopt,
+                UsageError(QStringLiteral("--scaling and --%1 exclude each other")
+                               .arg(options.task == CliTask::History ? QStringLiteral("history")
+                                                                     : QStringLiteral("compare"))),
+                1};
+        options.task = CliTask::Scaling;
+        // It chooses the workers, pins them, and repeats each count until it settles.
+        const QString given = FirstGiven(parser, {workers, pin, repeat, duration, keepGoing, warmup,
+                                                  verbose, trace, cycleCores});
+        if (!given.isEmpty())
+            return {std::nullopt,
+                    UsageError(QStringLiteral("%1 does not go with --scaling").arg(given)), 1};
     }
     if (parser.isSet(limit) && options.task != CliTask::History)
         return {std::nullopt, UsageError(QStringLiteral("--limit goes only with --history")), 1};
@@ -359,9 +380,11 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
                     1};
     }
     if (parser.isSet(maxRuns)) {
-        if (!options.untilStable)
+        if (!options.untilStable && options.task != CliTask::Scaling)
             return {std::nullopt,
-                    UsageError(QStringLiteral("--max-runs goes only with --until-stable")), 1};
+                    UsageError(QStringLiteral("--max-runs goes only with --until-stable or "
+                                              "--scaling")),
+                    1};
         const std::optional<int> count = ParsePositive(parser.value(maxRuns));
         if (!count || *count < StabilityRule::MinimumRuns)
             return {std::nullopt,

@@ -25,14 +25,15 @@ struct WorkerRequest
     int count = 0; // for Exact
 };
 
-// What nolvak-cli does: run the benchmark, list the stored rounds, compare result documents or
-// take one worker from core to core.
+// What nolvak-cli does: run the benchmark, list the stored rounds, compare result documents, take
+// one worker from core to core or measure how the work per second grows with the workers.
 enum class CliTask
 {
     Run,
     History,
     Compare,
-    Cycle
+    Cycle,
+    Scaling
 };
 
 // The rounds --history lists unless --limit says otherwise.

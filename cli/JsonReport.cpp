@@ -12,8 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace {
-
 QJsonObject SystemObject(const SystemFacts &facts)
 {
     return {
@@ -25,6 +23,8 @@ QJsonObject SystemObject(const SystemFacts &facts)
         {QStringLiteral("physical_cores"), static_cast<int>(facts.PhysicalCore)},
     };
 }
+
+namespace {
 
 QString OutcomeName(WorkerResult::Outcome outcome)
 {

@@ -32,3 +32,6 @@ QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundRes
                              const RunConditions &conditions,
                              const std::optional<RoundComparison> &comparison,
                              const QDateTime &finished, int signal, int exitStatus);
+
+// The "system" object: the banner's facts.
+QJsonObject SystemObject(const SystemFacts &facts);

@@ -5,6 +5,7 @@
 #include "cli/CycleCommand.h"
 #include "cli/ExitStatus.h"
 #include "cli/HistoryCommand.h"
+#include "cli/ScalingCommand.h"
 #include "cli/TextReport.h"
 #include "cli/WorkerPlacement.h"
 #include "env/AllowedCpus.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
         return ListHistory(*parsed.options, streams);
     case CliTask::Compare:
         return CompareDocumentFiles(*parsed.options, streams);
+    case CliTask::Scaling:
     case CliTask::Run:
     case CliTask::Cycle:
         break;
@@ -73,6 +75,13 @@ int main(int argc, char *argv[])
         QObject::connect(&interrupts, &SignalToEventLoop::received,
                          [&cycle](int signal) { cycle.interrupt(signal); });
         return cycle.exec();
+    }
+    if (parsed.options->task == CliTask::Scaling) {
+        ScalingCommand scaling(*parsed.options, streams, ReadSystemFacts(),
+                               ScalingSteps(CpuDirectory(), AllowedCpus()));
+        QObject::connect(&interrupts, &SignalToEventLoop::received,
+                         [&scaling](int signal) { scaling.interrupt(signal); });
+        return scaling.exec();
     }
     CliRun run(*parsed.options, streams, ReadSystemFacts(), UsableCoreCpus());
     QObject::connect(&interrupts, &SignalToEventLoop::received,

@@ -116,6 +116,8 @@ void TestCliOptions::tasks_data()
                              << DefaultHistoryLimit
                              << QStringList{QStringLiteral("a.json"), QStringLiteral("b.json")}
                              << false;
+    QTest::newRow("scaling") << "--scaling -d 16K --json" << static_cast<int>(CliTask::Scaling) << 0
+                             << 0 << DefaultHistoryLimit << none << true;
     QTest::newRow("compare with the files first, as JSON")
         << "a.json --json --compare" << compare << 0 << 0 << DefaultHistoryLimit
         << QStringList{QStringLiteral("a.json")} << true;
@@ -334,6 +336,29 @@ void TestCliOptions::rejected_data()
         << "standard output carries the report";
     QTest::newRow("history and trace") << "--history --trace t.csv"
                                        << "--trace does not go with --history";
+    // Scaling chooses the workers, pins them and repeats each count until it settles.
+    QTest::newRow("scaling and workers") << "--scaling -w 2"
+                                         << "--workers does not go with --scaling";
+    QTest::newRow("scaling and pinning") << "--pin --scaling"
+                                         << "--pin does not go with --scaling";
+    QTest::newRow("scaling and repeat") << "--scaling -r 5"
+                                        << "--repeat does not go with --scaling";
+    QTest::newRow("scaling and duration") << "--scaling --duration 1m"
+                                          << "--duration does not go with --scaling";
+    QTest::newRow("scaling and keep going") << "--scaling --keep-going"
+                                            << "--keep-going does not go with --scaling";
+    QTest::newRow("scaling and history") << "--scaling --history"
+                                         << "--scaling and --history exclude each other";
+    QTest::newRow("scaling and compare") << "--compare a.json --scaling"
+                                         << "--scaling and --compare exclude each other";
+    QTest::newRow("scaling with a file") << "--scaling a.json"
+                                         << "'a.json'";
+    QTest::newRow("scaling and warmup") << "--scaling --warmup 1"
+                                        << "--warmup does not go with --scaling";
+    QTest::newRow("scaling and cycle") << "--scaling --cycle-cores"
+                                       << "--cycle-cores does not go with --scaling";
+    QTest::newRow("scaling and quiet JSON") << "--scaling --json -q"
+                                            << "exclude each other";
 }
 
 void TestCliOptions::rejected()

@@ -159,6 +159,13 @@ void TestCliProcess::optionTable_data()
                                 << 1 << QStringLiteral("--kernel 'x87'");
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--colour")} << 1 << QStringLiteral("'colour'");
+    QTest::newRow("scaling, quiet")
+        << QStringList{QStringLiteral("--scaling"), QStringLiteral("-d"), QStringLiteral("1000"),
+                       QStringLiteral("-q"), QStringLiteral("--no-history")}
+        << 0 << QStringLiteral("mean time: ");
+    QTest::newRow("scaling of a worker count")
+        << QStringList{QStringLiteral("--scaling"), QStringLiteral("-w"), QStringLiteral("2")} << 1
+        << QStringLiteral("--workers does not go with --scaling");
     QTest::newRow("pin beyond the cores")
         << QStringList{QStringLiteral("--pin"), QStringLiteral("-w"), QStringLiteral("1024")} << 1
         << QStringLiteral("--pin: 1024 workers");

@@ -1,0 +1,378 @@
+#include "cli/CliOptions.h"
+#include "cli/ScalingCommand.h"
+#include "cli/ScalingFigures.h"
+#include "cli/ScalingSteps.h"
+#include "env/AllowedCpus.h"
+#include "env/CpuDirectory.h"
+#include "runs/ResultsDatabase.h"
+#include "runs/StabilityRule.h"
+#include "tests/TestFiles.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <sched.h>
+
+// nolvak-cli --scaling: which worker counts it measures, the figures it gives them, and runs of
+// it in-process on this machine with the workers' computation replaced where a time is needed.
+class TestScaling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void steps_data();
+    void steps();
+    void figures_data();
+    void figures();
+    void countsOneAndTwoSettleAndScale();
+    void disturbedRunsAreRepeatedNotCounted();
+    void unsteadyTimesGiveUpAfterMaxRuns();
+    void wrongResultEndsTheRun();
+    void textEndsWithTheOneWorkerTime();
+    void eachCountStoredAsARound();
+    void interruptReportsWhatFinished();
+
+private:
+    struct Outcome
+    {
+        int status = -1;
+        QString out;
+        QString err;
+        QJsonDocument document() const { return QJsonDocument::fromJson(out.toUtf8()); }
+    };
+    Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
+                const std::function<void(ScalingCommand &)> &during = {});
+    QTemporaryDir m_dataHome;
+};
+
+namespace {
+
+using Steps = QList<QList<int>>;
+
+// The engine on a few digits after a sleep: a time that the load of a shared machine hardly moves,
+// below the span that disturbance is judged over.
+WorkerSlot::Compute SteadyCompute(unsigned long ms)
+{
+    return [ms](PiEngine &engine, std::int32_t n, std::string &digits) {
+        QThread::msleep(ms);
+        engine.ComputePi(n, digits);
+    };
+}
+
+QJsonArray Counts(const QJsonDocument &document)
+{
+    return document[QStringLiteral("scaling")].toArray();
+}
+
+QList<int> Cpus(const QJsonValue &count)
+{
+    QList<int> cpus;
+    for (const QJsonValue &cpu : count[QStringLiteral("cpus")].toArray())
+        cpus << cpu.toInt(-1);
+    return cpus;
+}
+
+} // namespace
+
+// Every count stores its round: in a folder of the test's own, not in the user's database.
+void TestScaling::initTestCase()
+{
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
+
+TestScaling::Outcome TestScaling::run(const QString &line, const WorkerSlot::Compute &compute,
+                                      const std::function<void(ScalingCommand &)> &during)
+{
+    const ParsedCommandLine parsed =
+        ParseCommandLine(QStringList{QStringLiteral("nolvak-cli"), QStringLiteral("--scaling")} +
+                         line.split(u' ', Qt::SkipEmptyParts));
+    if (!parsed.options)
+        qFatal("%s", qPrintable(parsed.message));
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    SystemFacts facts;
+    facts.PhysicalCore = 2;
+    ScalingCommand command(*parsed.options, {out, err, false}, facts,
+                           ScalingSteps(CpuDirectory(), AllowedCpus()));
+    if (compute)
+        command.setCompute(compute);
+    if (during)
+        during(command);
+    Outcome outcome;
+    outcome.status = command.exec();
+    outcome.out = QString::fromUtf8(out.data());
+    outcome.err = QString::fromUtf8(err.data());
+    return outcome;
+}
+
+void TestScaling::steps_data()
+{
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QList<int>>("allowed");
+    QTest::addColumn<Steps>("expected");
+    QTest::newRow("one core") << "sysfs-1core" << QList<int>{} << Steps{{0}};
+    QTest::newRow("two cores, no SMT") << "sysfs-2cores" << QList<int>{} << Steps{{0}, {0, 1}};
+    QTest::newRow("four cores with SMT: a sibling each, then every logical cpu")
+        << "sysfs-4cores-smt" << QList<int>{}
+        << Steps{{0}, {0, 2}, {0, 2, 4, 6}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    // Six is no power of two; the siblings are numbered after every core's first cpu.
+    QTest::newRow("six cores with SMT") << "sysfs-6cores-smt" << QList<int>{}
+                                        << Steps{{0},
+                                                 {0, 1},
+                                                 {0, 1, 2, 3},
+                                                 {0, 1, 2, 3, 4, 5},
+                                                 {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+    QTest::newRow("allowed: three cores, one with its sibling")
+        << "sysfs-4cores-smt" << QList<int>{1, 2, 3, 4}
+        << Steps{{1}, {1, 2}, {1, 2, 4}, {1, 2, 3, 4}};
+    QTest::newRow("allowed: one sibling of each core, no logical step")
+        << "sysfs-4cores-smt" << QList<int>{0, 2, 4, 6} << Steps{{0}, {0, 2}, {0, 2, 4, 6}};
+    QTest::newRow("allowed: both siblings of one core")
+        << "sysfs-4cores-smt" << QList<int>{4, 5} << Steps{{4}, {4, 5}};
+    // The first socket's two cores have a sibling each, the second's four none.
+    QTest::newRow("two sockets count every core")
+        << "sysfs-two-packages" << QList<int>{}
+        << Steps{{0}, {0, 1}, {0, 1, 4, 5}, {0, 1, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    QTest::newRow("no topology") << "sysfs-no-topology" << QList<int>{} << Steps{};
+}
+
+void TestScaling::steps()
+{
+    QFETCH(QString, tree);
+    QFETCH(QList<int>, allowed);
+    QFETCH(Steps, expected);
+    Steps steps;
+    for (const ScalingStep &step :
+         ScalingSteps(TestDataPath(tree), {allowed.begin(), allowed.end()})) {
+        QCOMPARE(step.workers(), step.cpus.size());
+        steps << QList<int>(step.cpus.begin(), step.cpus.end());
+    }
+    QCOMPARE(steps, expected);
+}
+
+void TestScaling::figures_data()
+{
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<double>("oneWorker"); // seconds, 0: none
+    QTest::addColumn<double>("seconds");   // 0: none
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<double>("speedUp");
+    QTest::addColumn<double>("efficiency");
+    QTest::newRow("one worker against itself") << 1 << 2.0 << 2.0 << true << 1.0 << 1.0;
+    QTest::newRow("two workers in the same time do twice the work")
+        << 2 << 2.0 << 2.0 << true << 2.0 << 1.0;
+    QTest::newRow("four workers, each 25 % slower") << 4 << 2.0 << 2.5 << true << 3.2 << 0.8;
+    QTest::newRow("SMT siblings at half speed gain nothing")
+        << 8 << 1.0 << 2.0 << true << 4.0 << 0.5;
+    QTest::newRow("faster than one worker: more cache each")
+        << 2 << 1.0 << 0.8 << true << 2.5 << 1.25;
+    QTest::newRow("no one-worker time") << 2 << 0.0 << 1.0 << false << 0.0 << 0.0;
+    QTest::newRow("no time of its own") << 2 << 1.0 << 0.0 << false << 0.0 << 0.0;
+}
+
+void TestScaling::figures()
+{
+    QFETCH(int, workers);
+    QFETCH(double, oneWorker);
+    QFETCH(double, seconds);
+    QFETCH(bool, given);
+    QFETCH(double, speedUp);
+    QFETCH(double, efficiency);
+    const auto orNone = [](double value) {
+        return value > 0 ? std::optional(value) : std::nullopt;
+    };
+    const std::optional<ScalingFigures> figures =
+        FiguresAgainstOneWorker(workers, orNone(oneWorker), orNone(seconds));
+    QCOMPARE(figures.has_value(), given);
+    if (!figures)
+        return;
+    QCOMPARE(figures->speedUp, speedUp);
+    QCOMPARE(figures->efficiency, efficiency);
+}
+
+void TestScaling::countsOneAndTwoSettleAndScale()
+{
+    const std::vector<int> cores = ScalingSteps(CpuDirectory(), AllowedCpus()).back().cpus;
+    if (cores.size() < 2)
+        QSKIP("needs two physical cores");
+    const Outcome outcome = run(QStringLiteral("-d 100 --json --no-history"), SteadyCompute(4));
+    QCOMPARE(outcome.status, 0);
+    const QJsonArray counts = Counts(outcome.document());
+    QVERIFY2(counts.size() >= 2, qPrintable(outcome.out));
+    const double oneWorker = counts[0][QStringLiteral("mean_seconds")].toDouble();
+    QVERIFY(oneWorker >= 0.004);
+    for (int k = 0; k < 2; ++k) {
+        const QJsonValue count = counts[k];
+        QCOMPARE(count[QStringLiteral("workers")].toInt(), k + 1);
+        QCOMPARE(Cpus(count), QList<int>(cores.begin(), cores.begin() + k + 1));
+        const int runs = count[QStringLiteral("runs")].toInt();
+        QVERIFY2(runs >= StabilityRule::MinimumRuns && runs <= StabilityRule::DefaultMaxRuns,
+                 qPrintable(QString::number(runs)));
+        QCOMPARE(count[QStringLiteral("settled")].toBool(), true);
+        QVERIFY(count[QStringLiteral("variation_percent")].toDouble(100) < 3.5);
+        const double seconds = count[QStringLiteral("mean_seconds")].toDouble();
+        QCOMPARE(count[QStringLiteral("speed_up")].toDouble(), (k + 1) * oneWorker / seconds);
+        QCOMPARE(count[QStringLiteral("efficiency")].toDouble(), oneWorker / seconds);
+    }
+    // Sleeping workers do not compete: two do twice the work of one.
+    QVERIFY(counts[1][QStringLiteral("efficiency")].toDouble() > 0.8);
+}
+
+void TestScaling::disturbedRunsAreRepeatedNotCounted()
+{
+    // Every worker's second run sleeps far beyond its share, within its timed span.
+    std::atomic<int> runs{0};
+    const Outcome outcome = run(QStringLiteral("-d 100 --json --no-history"),
+                                [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    QThread::msleep(++runs == 2 ? 100 : 4);
+                                    engine.ComputePi(n, digits);
+                                });
+    QCOMPARE(outcome.status, 0);
+    const QJsonValue one = Counts(outcome.document())[0];
+    QCOMPARE(one[QStringLiteral("disturbed_runs")].toInt(), 1);
+    QVERIFY(one[QStringLiteral("runs")].toInt() >= StabilityRule::MinimumRuns);
+    QCOMPARE(one[QStringLiteral("settled")].toBool(), true);
+    // The slow run is not in the mean.
+    QVERIFY(one[QStringLiteral("mean_seconds")].toDouble() < 0.05);
+}
+
+void TestScaling::unsteadyTimesGiveUpAfterMaxRuns()
+{
+    // 2 ms and 8 ms in turn never settle within 3.5 %.
+    std::atomic<int> runs{0};
+    const Outcome outcome = run(QStringLiteral("-d 100 --json --no-history"),
+                                [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    QThread::msleep(++runs % 2 == 0 ? 8 : 2);
+                                    engine.ComputePi(n, digits);
+                                });
+    QCOMPARE(outcome.status, 0);
+    const QJsonValue one = Counts(outcome.document())[0];
+    QCOMPARE(one[QStringLiteral("runs")].toInt(), StabilityRule::DefaultMaxRuns);
+    QCOMPARE(one[QStringLiteral("settled")].toBool(), false);
+    QVERIFY(one[QStringLiteral("speed_up")].isDouble());
+}
+
+void TestScaling::wrongResultEndsTheRun()
+{
+    const Outcome outcome = run(QStringLiteral("-d 8K --no-history"),
+                                [](PiEngine &engine, std::int32_t n, std::string &digits) {
+                                    engine.ComputePi(n, digits);
+                                    char &digit = digits.at(100);
+                                    digit = digit == '0' ? '1' : '0';
+                                });
+    QCOMPARE(outcome.status, 2);
+    QVERIFY2(outcome.out.contains(QStringLiteral("run 1, worker 1: ")) &&
+                 outcome.out.contains(QStringLiteral(", wrong (expected 2940059114)")),
+             qPrintable(outcome.out));
+    // The one-worker count ends the run: no further count, no time.
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype table = lines.indexOf(QRegularExpression(QStringLiteral("workers  cpus .*")));
+    QVERIFY2(table >= 0 && table + 1 < lines.size(), qPrintable(outcome.out));
+    QVERIFY2(
+        lines[table + 1].contains(QRegularExpression(QStringLiteral("^ +1  \\d+ +0 +\\d+ +none "))),
+        qPrintable(lines[table + 1]));
+    QVERIFY2(table + 2 == lines.size() ||
+                 !lines[table + 2].contains(QRegularExpression(QStringLiteral("^ +2 "))),
+             qPrintable(outcome.out));
+    QVERIFY(!outcome.out.contains(QStringLiteral("mean time:")));
+}
+
+void TestScaling::textEndsWithTheOneWorkerTime()
+{
+    const Outcome outcome = run(QStringLiteral("-d 100"), SteadyCompute(4));
+    QCOMPARE(outcome.status, 0);
+    const QStringList lines = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains(QStringLiteral("pinned: yes")), qPrintable(outcome.out));
+    const qsizetype table = lines.indexOf(QRegularExpression(QStringLiteral("workers  cpus .*")));
+    QVERIFY2(table >= 0, qPrintable(outcome.out));
+    QVERIFY2(QRegularExpression(QStringLiteral("^workers  cpus +runs  disturbed +mean s  speed-up  "
+                                               "efficiency  settled$"))
+                 .match(lines[table])
+                 .hasMatch(),
+             qPrintable(lines[table]));
+    static const QRegularExpression oneWorker(
+        QStringLiteral(R"(^ +1  \d+ +(\d+) +0 +(\d+\.\d+) +1\.00 +100\.0 % +yes$)"));
+    const QRegularExpressionMatch row = oneWorker.match(lines[table + 1]);
+    QVERIFY2(row.hasMatch(), qPrintable(lines[table + 1]));
+    // The table rounds to four significant digits; the final line is the whole figure.
+    static const QRegularExpression meanLine(QStringLiteral(R"(^mean time: (\d+\.\d+) s$)"));
+    const QRegularExpressionMatch mean = meanLine.match(lines.last());
+    QVERIFY2(mean.hasMatch(), qPrintable(lines.last()));
+    const double seconds = mean.captured(1).toDouble();
+    QVERIFY2(std::abs(row.captured(2).toDouble() - seconds) <= 0.0005 * seconds,
+             qPrintable(outcome.out));
+
+    // Quiet: that line alone. Each count is stored as a round of its own.
+    const Outcome quiet = run(QStringLiteral("-d 100 -q"), SteadyCompute(4));
+    QCOMPARE(quiet.status, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^mean time: \d+\.\d+ s\n$)"))
+                 .match(quiet.out)
+                 .hasMatch(),
+             qPrintable(quiet.out));
+    QCOMPARE(quiet.err, QString());
+}
+
+void TestScaling::eachCountStoredAsARound()
+{
+    // A digit count of its own, so that no other function's rounds are read.
+    const Outcome outcome = run(QStringLiteral("-d 101 --json"), SteadyCompute(4));
+    QCOMPARE(outcome.status, 0);
+    const QJsonArray counts = Counts(outcome.document());
+    QString problem;
+    const std::vector<StoredRound> rounds =
+        ResultsDatabase(ResultsDatabase::userFileName(), ResultsDatabase::Access::ReadOnly)
+            .newestRounds(100, problem, {101, std::nullopt});
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(qsizetype(rounds.size()), counts.size());
+    for (qsizetype k = 0; k < counts.size(); ++k) {
+        const StoredRound &round = rounds[std::size_t(counts.size() - 1 - k)]; // newest first
+        const QJsonValue count = counts[k];
+        QCOMPARE(round.workers, count[QStringLiteral("workers")].toInt());
+        QVERIFY(round.pinned);
+        QCOMPARE(qsizetype(round.results.size()),
+                 count[QStringLiteral("runs")].toInt() * count[QStringLiteral("workers")].toInt());
+        QVERIFY(qFuzzyCompare(round.meanSeconds.value_or(0),
+                              count[QStringLiteral("mean_seconds")].toDouble()));
+    }
+}
+
+void TestScaling::interruptReportsWhatFinished()
+{
+    // The interrupt comes after two runs: the count under way ends, and no other begins.
+    std::atomic<int> runs{0};
+    QTimer interrupter;
+    const Outcome outcome = run(
+        QStringLiteral("-d 100 --json --no-history"),
+        [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
+            QThread::msleep(4);
+            engine.ComputePi(n, digits);
+            ++runs;
+        },
+        [&](ScalingCommand &command) {
+            interrupter.setInterval(1);
+            QObject::connect(&interrupter, &QTimer::timeout, [&runs, &interrupter, &command] {
+                if (runs.load() >= 2) {
+                    command.interrupt(SIGINT);
+                    interrupter.stop();
+                }
+            });
+            interrupter.start();
+        });
+    QCOMPARE(outcome.status, 130);
+    const QJsonDocument document = outcome.document();
+    QCOMPARE(document[QStringLiteral("interrupted")].toString(), QStringLiteral("SIGINT"));
+    QCOMPARE(document[QStringLiteral("exit_status")].toInt(), 130);
+    const QJsonArray counts = Counts(document);
+    QVERIFY(!counts.isEmpty());
+    // A count needs three runs to settle: the one under way did not.
+    QCOMPARE(counts.last()[QStringLiteral("settled")].toBool(), false);
+    QVERIFY(counts[0][QStringLiteral("runs")].toInt() >= 1);
+}
+
+QTEST_GUILESS_MAIN(TestScaling)
+#include "tst_scaling.moc"
