@@ -28,6 +28,7 @@ private slots:
     void figures();
     void countsOneAndTwoSettleAndScale();
     void disturbedRunsAreRepeatedNotCounted();
+    void unsteadyTimesGiveUpAfterMaxRuns_data();
     void unsteadyTimesGiveUpAfterMaxRuns();
     void wrongResultEndsTheRun();
     void textEndsWithTheOneWorkerTime();
@@ -241,18 +242,31 @@ void TestScaling::disturbedRunsAreRepeatedNotCounted()
     QVERIFY(one[QStringLiteral("mean_seconds")].toDouble() < 0.05);
 }
 
+void TestScaling::unsteadyTimesGiveUpAfterMaxRuns_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<int>("maxRuns");
+    QTest::newRow("default cap") << QString() << StabilityRule::DefaultMaxRuns;
+    QTest::newRow("cap given") << QStringLiteral(" --max-runs 5") << 5;
+    QTest::newRow("wide limit, cap given") << QStringLiteral(" --until-stable=5 --max-runs 6") << 6;
+}
+
 void TestScaling::unsteadyTimesGiveUpAfterMaxRuns()
 {
-    // 2 ms and 8 ms in turn never settle within 3.5 %.
+    QFETCH(QString, options);
+    QFETCH(int, maxRuns);
+    // 2 ms and 8 ms in turn never settle within 3.5 % (nor 5 %).
     std::atomic<int> runs{0};
-    const Outcome outcome = run(QStringLiteral("-d 100 --json --no-history"),
+    const Outcome outcome = run(QStringLiteral("-d 100 --json --no-history") + options,
                                 [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
                                     QThread::msleep(++runs % 2 == 0 ? 8 : 2);
                                     engine.ComputePi(n, digits);
                                 });
     QCOMPARE(outcome.status, 0);
     const QJsonValue one = Counts(outcome.document())[0];
-    QCOMPARE(one[QStringLiteral("runs")].toInt(), StabilityRule::DefaultMaxRuns);
+    // The cap holds the disturbed runs too, which a loaded machine may add.
+    QCOMPARE(one[QStringLiteral("runs")].toInt() + one[QStringLiteral("disturbed_runs")].toInt(),
+             maxRuns);
     QCOMPARE(one[QStringLiteral("settled")].toBool(), false);
     QVERIFY(one[QStringLiteral("speed_up")].isDouble());
 }
