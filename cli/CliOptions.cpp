@@ -277,8 +277,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
                 1};
         options.task = CliTask::Scaling;
         // It chooses the workers, pins them, and repeats each count until it settles.
-        const QString given = FirstGiven(parser, {workers, pin, repeat, duration, keepGoing, warmup,
-                                                  verbose, trace, cycleCores});
+        const QString given = FirstGiven(
+            parser, {workers, pin, repeat, duration, keepGoing, warmup, verbose, cycleCores});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --scaling").arg(given)), 1};
@@ -288,8 +288,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &givenArguments)
     if (parser.isSet(cycleCores) && options.task == CliTask::Run) {
         options.task = CliTask::Cycle;
         // One worker, and the cycle pins it.
-        const QString given =
-            FirstGiven(parser, {workers, pin, untilStable, warmup, verbose, trace});
+        const QString given = FirstGiven(parser, {workers, pin, untilStable, warmup, verbose});
         if (!given.isEmpty())
             return {std::nullopt,
                     UsageError(QStringLiteral("%1 does not go with --cycle-cores").arg(given)), 1};

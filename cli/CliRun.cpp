@@ -7,9 +7,9 @@
 #include "cli/JsonReport.h"
 #include "cli/OptionValues.h"
 #include "cli/ProgressLine.h"
-#include "cli/RunTrace.h"
 #include "cli/StatisticsJson.h"
 #include "cli/TextReport.h"
+#include "cli/TraceOption.h"
 #include "cli/WorkerPlacement.h"
 #include "env/TrimmedOfControls.h"
 #include "runs/ProgressText.h"
@@ -39,15 +39,9 @@ int CliRun::exec()
         writeError(UsageErrorLine(placement.error));
         return ExitStatus::UsageOrOutput;
     }
-    std::unique_ptr<RunTrace> trace;
-    if (m_options.traceFile) {
-        trace = std::make_unique<RunTrace>(static_cast<int>(placement.cpus.size()), m_machineRoot);
-        if (const QString problem = trace->open(*m_options.traceFile); !problem.isEmpty()) {
-            writeError(ErrorLine(QStringLiteral("cannot open trace file '%1': %2")
-                                     .arg(*m_options.traceFile, problem)));
-            return ExitStatus::UsageOrOutput;
-        }
-    }
+    TraceOption trace(m_options.traceFile, static_cast<int>(placement.cpus.size()), m_machineRoot);
+    if (!trace.open([this](const QString &line) { writeError(line); }))
+        return ExitStatus::UsageOrOutput;
     m_header = {m_facts,
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
                 m_options.digitCount,
@@ -88,18 +82,12 @@ int CliRun::exec()
         });
     m_benchmark = &benchmark;
     m_progress = progress.get();
-    if (trace)
-        trace->start([&benchmark] { return TracedWorkersOf(benchmark.round()); },
-                     [this](const QString &problem) {
-                         writeError(ErrorLine(QStringLiteral("cannot write trace file '%1': %2; "
-                                                             "the run goes on without it")
-                                                  .arg(*m_options.traceFile, problem)));
-                     });
+    trace.start([&benchmark] { return TracedWorkersOf(benchmark.round()); },
+                [this](const QString &line) { writeError(line); });
     RunConditions conditions;
     if (!m_outputFailed)
         conditions = benchmark.run([this](const RoundResult &round) { return reportRound(round); });
-    if (trace)
-        trace->finish();
+    trace.finish();
     m_benchmark = nullptr;
     m_progress = nullptr;
     progress.reset();

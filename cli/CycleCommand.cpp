@@ -7,6 +7,7 @@
 #include "cli/OptionValues.h"
 #include "cli/ProgressLine.h"
 #include "cli/TextReport.h"
+#include "cli/TraceOption.h"
 #include "env/TrimmedOfControls.h"
 #include "runs/ProgressText.h"
 #include "runs/ReportJson.h"
@@ -46,6 +47,10 @@ int CycleCommand::exec()
                                             "so there is no core to pin to")));
         return ExitStatus::UsageOrOutput;
     }
+    const auto errorLine = [this](const QString &line) { writeError(line); };
+    TraceOption trace(m_options.traceFile, 1, m_machineRoot);
+    if (!trace.open(errorLine))
+        return ExitStatus::UsageOrOutput;
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
         writeLines(HeaderLines(m_header)
@@ -55,7 +60,15 @@ int CycleCommand::exec()
         progress = std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
     m_progress = progress.get();
 
+    // Between two counts or turns no worker runs: the row's worker fields stay empty.
+    trace.start(
+        [this] {
+            return m_benchmark ? TracedWorkersOf(m_benchmark->round())
+                               : std::vector<TracedWorker>();
+        },
+        errorLine);
     runLaps();
+    trace.finish();
     m_progress = nullptr;
     progress.reset();
 

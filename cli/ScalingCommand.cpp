@@ -6,6 +6,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/ScalingReport.h"
 #include "cli/TextReport.h"
+#include "cli/TraceOption.h"
 #include "env/TrimmedOfControls.h"
 #include "runs/ProgressText.h"
 #include "runs/ResultsDatabase.h"
@@ -69,6 +70,10 @@ int ScalingCommand::exec()
     m_header.requestedPriority = m_options.priorityName;
     m_header.pinned = true;
     m_header.host = QSysInfo::machineHostName();
+    const auto errorLine = [this](const QString &line) { writeError(line); };
+    TraceOption trace(m_options.traceFile, m_header.workers, m_machineRoot);
+    if (!trace.open(errorLine))
+        return ExitStatus::UsageOrOutput;
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
         writeLines(HeaderLines(m_header));
@@ -82,9 +87,17 @@ int ScalingCommand::exec()
     if (m_streams.errIsTerminal)
         m_progress =
             std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
+    // Between two counts or turns no worker runs: the row's worker fields stay empty.
+    trace.start(
+        [this] {
+            return m_benchmark ? TracedWorkersOf(m_benchmark->round())
+                               : std::vector<TracedWorker>();
+        },
+        errorLine);
     for (const ScalingStep &step : m_steps)
         if (m_outputFailed || !measure(step, database.get()))
             break;
+    trace.finish();
     m_progress.reset();
 
     std::vector<RoundResult> runs;

@@ -311,8 +311,6 @@ void TestCliOptions::rejected_data()
                                        << "--pin does not go with --cycle-cores";
     QTest::newRow("cycle until stable") << "--cycle-cores --until-stable"
                                         << "--until-stable does not go with --cycle-cores";
-    QTest::newRow("cycle and trace") << "--cycle-cores --trace t.csv"
-                                     << "--trace does not go with --cycle-cores";
     QTest::newRow("cycle time without a cycle") << "--cycle-time 5s"
                                                 << "--cycle-time goes only with --cycle-cores";
     QTest::newRow("logical cpus without a cycle") << "--cycle-logical -r 2"

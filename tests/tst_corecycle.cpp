@@ -29,6 +29,7 @@ private slots:
     void faultChargedToItsCoreAndLap_data();
     void faultChargedToItsCoreAndLap();
     void storedAsOneRoundPerCore();
+    void traceFollowsTheWorker();
 
 private:
     struct Outcome
@@ -294,6 +295,22 @@ void TestCoreCycle::faultChargedToItsCoreAndLap()
 
 // One stored round per core, pinned, one worker, with its runs of both laps; none with
 // --no-history.
+// One worker's columns, from the first turn to the last.
+void TestCoreCycle::traceFollowsTheWorker()
+{
+    const QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("trace.csv"));
+    const Outcome outcome =
+        cycle(QStringLiteral("-r 2 --cycle-time 0s -d 1000 --no-history --trace ") + fileName);
+    QCOMPARE(outcome.status, 0);
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(rows.size() >= 3, qPrintable(rows.join(u'\n'))); // header, first and last row
+    QVERIFY(rows.first().startsWith(QStringLiteral("seconds,worker1_cpu,")));
+    QVERIFY(!rows.first().contains(QStringLiteral("worker2")));
+}
+
 void TestCoreCycle::storedAsOneRoundPerCore()
 {
     const Stops stops = HereStops();

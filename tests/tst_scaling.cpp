@@ -30,6 +30,7 @@ private slots:
     void disturbedRunsAreRepeatedNotCounted();
     void unsteadyTimesGiveUpAfterMaxRuns_data();
     void unsteadyTimesGiveUpAfterMaxRuns();
+    void traceCoversEveryCount();
     void wrongResultEndsTheRun();
     void textEndsWithTheOneWorkerTime();
     void eachCountStoredAsARound();
@@ -269,6 +270,33 @@ void TestScaling::unsteadyTimesGiveUpAfterMaxRuns()
              maxRuns);
     QCOMPARE(one[QStringLiteral("settled")].toBool(), false);
     QVERIFY(one[QStringLiteral("speed_up")].isDouble());
+}
+
+// One trace over the whole measurement, with columns for the largest count.
+void TestScaling::traceCoversEveryCount()
+{
+    const QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("trace.csv"));
+    // Sleeping runs are disturbed, so each count ends at its cap: 0.75 s on one worker, then
+    // 0.75 s on two, with rows every half second over both.
+    const Outcome outcome =
+        run(QStringLiteral("-d 100 --json --no-history --max-runs 3 --trace ") + fileName,
+            SteadyCompute(250));
+    QCOMPARE(outcome.status, 0);
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(rows.size() >= 4, qPrintable(rows.join(u'\n')));
+    const QStringList header = rows.first().split(u',');
+    const qsizetype secondCpu = header.indexOf(QStringLiteral("worker2_cpu"));
+    QVERIFY(secondCpu > 0);
+    bool secondWorkerSeen = false;
+    for (const QString &row : rows.mid(1)) {
+        const QStringList fields = row.split(u',');
+        QCOMPARE(fields.size(), header.size());
+        secondWorkerSeen = secondWorkerSeen || !fields[secondCpu].isEmpty();
+    }
+    QVERIFY2(secondWorkerSeen, qPrintable(rows.join(u'\n')));
 }
 
 void TestScaling::wrongResultEndsTheRun()
