@@ -566,8 +566,8 @@ void TestHistoryDialog::importRanksAndRefuses_data()
         SetResults(document, QStringLiteral("crc32"), 1234);
     }) << QStringLiteral("Prüfsumme passt nicht zu 8192 Stellen");
     QTest::newRow("later schema") << DocumentJson(other, [](QJsonObject &document) {
-        document[QStringLiteral("schema_version")] = 3;
-    }) << QStringLiteral("Schema-Version 3 ist unbekannt");
+        document[QStringLiteral("schema_version")] = 4;
+    }) << QStringLiteral("Schema-Version 4 ist unbekannt");
     QTest::newRow("unchecked result")
         << DocumentJson(Sample(Utc(2026, 2, 1, 10), 8192, 2, 0.5, QStringLiteral("unchecked")))
         << QStringLiteral("das Ergebnis ist nicht „richtig“");
