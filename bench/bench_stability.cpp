@@ -40,7 +40,7 @@ RoundResult TwoWorkerRound(int number)
 }
 
 // One 32K round of the engine, the yardstick.
-void BM_Round32K(benchmark::State &state)
+void BM_RoundOfThirtyTwoK(benchmark::State &state)
 {
     PiEngine engine;
     std::string digits;
@@ -96,7 +96,7 @@ void BM_ClosingStatistics(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Round32K)
+BENCHMARK(BM_RoundOfThirtyTwoK)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)

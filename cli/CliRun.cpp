@@ -6,7 +6,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonReport.h"
 #include "cli/OptionValues.h"
-#include "cli/ProgressLine.h"
 #include "cli/StatisticsJson.h"
 #include "cli/TextReport.h"
 #include "cli/TraceOption.h"
@@ -26,8 +25,11 @@
 
 CliRun::CliRun(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
                const std::vector<int> &coreCpus, QString machineRoot)
-    : m_options(options), m_streams(streams), m_facts(facts), m_coreCpus(coreCpus),
-      m_machineRoot(std::move(machineRoot))
+    : m_options(options), m_facts(facts), m_coreCpus(coreCpus),
+      m_machineRoot(std::move(machineRoot)), m_output(streams, [this] {
+          if (m_benchmark)
+              m_benchmark->stop();
+      })
 {
 }
 
@@ -36,11 +38,11 @@ int CliRun::exec()
     WorkerPlacement placement =
         PlaceWorkers(m_options.workers, m_options.pin, m_facts.PhysicalCore, m_coreCpus);
     if (!placement.error.isEmpty()) {
-        writeError(UsageErrorLine(placement.error));
+        m_output.writeError(UsageErrorLine(placement.error));
         return ExitStatus::UsageOrOutput;
     }
     TraceOption trace(m_options.traceFile, static_cast<int>(placement.cpus.size()), m_machineRoot);
-    if (!trace.open([this](const QString &line) { writeError(line); }))
+    if (!trace.open([this](const QString &line) { m_output.writeError(line); }))
         return ExitStatus::UsageOrOutput;
     m_header = {m_facts,
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
@@ -55,7 +57,7 @@ int CliRun::exec()
             m_workerCpus.push_back(*cpu);
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
-        writeLines(HeaderLines(m_header));
+        m_output.writeLines(HeaderLines(m_header));
 
     BenchmarkPlan plan;
     plan.digitCount = m_options.digitCount;
@@ -75,22 +77,17 @@ int CliRun::exec()
     Benchmark benchmark(plan);
     if (m_compute)
         benchmark.setCompute(m_compute);
-    std::unique_ptr<ProgressLine> progress;
-    if (m_streams.errIsTerminal)
-        progress = std::make_unique<ProgressLine>(m_streams.err, [this] {
-            return m_options.isStabilityRun() ? liveText() : progressText();
-        });
+    m_output.showProgress(
+        [this] { return m_options.isStabilityRun() ? liveText() : progressText(); });
     m_benchmark = &benchmark;
-    m_progress = progress.get();
     trace.start([&benchmark] { return TracedWorkersOf(benchmark.round()); },
-                [this](const QString &line) { writeError(line); });
+                [this](const QString &line) { m_output.writeError(line); });
     RunConditions conditions;
-    if (!m_outputFailed)
+    if (!m_output.failed())
         conditions = benchmark.run([this](const RoundResult &round) { return reportRound(round); });
     trace.finish();
     m_benchmark = nullptr;
-    m_progress = nullptr;
-    progress.reset();
+    m_output.hideProgress();
     const RunSequence &sequence = benchmark.sequence();
 
     // The report's time and the stored round's, in whole seconds as both write it.
@@ -121,18 +118,17 @@ int CliRun::exec()
             closing << ComparisonLine(*comparison);
         if (summary.meanSeconds)
             closing << MeanTimeLine(*summary.meanSeconds);
-        writeLines(closing);
-    } else if (!m_outputFailed) {
-        writeOut(JsonReport(m_header, m_rounds, summary, StatisticsObject(statistics, sequence),
-                            conditions, comparison, finished, m_signal, status));
+        m_output.writeLines(closing);
+    } else if (!m_output.failed()) {
+        m_output.write(JsonReport(m_header, m_rounds, summary,
+                                  StatisticsObject(statistics, sequence), conditions, comparison,
+                                  finished, m_signal, status));
     }
     if (database && !m_options.noHistory)
         if (const QString problem = database->store(*round); !problem.isEmpty())
-            writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
-    if (m_outputFailed) {
-        writeError(OutputFailedLine(m_streams.out));
+            m_output.writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
+    if (m_output.reportFailure())
         return ExitStatus::UsageOrOutput;
-    }
     return status;
 }
 
@@ -176,14 +172,14 @@ bool CliRun::reportRound(const RoundResult &round)
             if (!m_options.quiet)
                 lines << line;
             else if (faulty(result))
-                writeError(line);
+                m_output.writeError(line);
         }
         if (!m_options.quiet)
             for (const WorkerResult &result : round.workers)
                 if (const QString line = DisturbedLine(result, std::nullopt); !line.isEmpty())
                     lines << line;
     }
-    return writeLines(lines);
+    return m_output.writeLines(lines);
 }
 
 QStringList CliRun::stabilityLines(const RoundResult &round, RunSequence::Kind kind)
@@ -198,7 +194,7 @@ QStringList CliRun::stabilityLines(const RoundResult &round, RunSequence::Kind k
         const QString line =
             warmup ? WarmupWorkerLine(result, round.round) : WorkerLine(result, round.round);
         if (m_options.quiet)
-            writeError(line);
+            m_output.writeError(line);
         else
             lines << line;
     }
@@ -214,7 +210,7 @@ std::unique_ptr<ResultsDatabase> CliRun::openHistory()
         fileName, m_options.noHistory ? ResultsDatabase::Access::ReadOnly
                                       : ResultsDatabase::Access::ReadWrite);
     if (!database->notice().isEmpty())
-        writeError(ErrorLine(database->notice()));
+        m_output.writeError(ErrorLine(database->notice()));
     return database;
 }
 
@@ -228,39 +224,8 @@ std::optional<RoundComparison> CliRun::compareWithHistory(const ResultsDatabase 
         return CompareRound(round, earlier);
     // A database that did not open is the store's to report, unless nothing is stored.
     if (database.isOpen() || m_options.noHistory)
-        writeError(ErrorLine(QStringLiteral("results not compared: ") + problem));
+        m_output.writeError(ErrorLine(QStringLiteral("results not compared: ") + problem));
     return std::nullopt;
-}
-
-bool CliRun::writeLines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += WithoutControls(line).toUtf8() + '\n';
-    return writeOut(bytes);
-}
-
-bool CliRun::writeOut(const QByteArray &bytes)
-{
-    if (m_outputFailed)
-        return false;
-    if (bytes.isEmpty())
-        return true;
-    if (m_progress)
-        m_progress->clear();
-    if (m_streams.out.write(bytes) != bytes.size()) {
-        m_outputFailed = true;
-        if (m_benchmark)
-            m_benchmark->stop();
-    }
-    return !m_outputFailed;
-}
-
-void CliRun::writeError(const QString &line)
-{
-    if (m_progress)
-        m_progress->clear();
-    m_streams.err.write(line.toUtf8() + '\n');
 }
 
 QString CliRun::progressText() const

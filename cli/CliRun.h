@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliStreams.h"
 #include "cli/RunHeader.h"
+#include "cli/RunOutput.h"
 #include "cli/StabilityText.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/RoundComparison.h"
@@ -44,15 +45,10 @@ private:
     // The round against the earlier ones in database; none where they cannot be read.
     std::optional<RoundComparison> compareWithHistory(const ResultsDatabase &database,
                                                       const StoredRound &round);
-    // Text to standard output, a line feed after each line; false once a write has failed.
-    bool writeLines(const QStringList &lines);
-    bool writeOut(const QByteArray &bytes);
-    void writeError(const QString &line);
     QString progressText() const;
     QString liveText();
 
     CliOptions m_options;
-    CliStreams m_streams;
     SystemFacts m_facts;
     std::vector<int> m_coreCpus;
     QString m_machineRoot;
@@ -65,7 +61,6 @@ private:
     bool m_liveMeansStale = false;    // a round has been counted since they were computed
     std::vector<int> m_workerCpus;    // the CPUs the last round's workers ran on
     Benchmark *m_benchmark = nullptr; // while exec() runs it
-    class ProgressLine *m_progress = nullptr;
+    RunOutput m_output;
     int m_signal = 0;
-    bool m_outputFailed = false;
 };

@@ -5,7 +5,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/JsonReport.h"
 #include "cli/OptionValues.h"
-#include "cli/ProgressLine.h"
 #include "cli/TextReport.h"
 #include "cli/TraceOption.h"
 #include "env/TrimmedOfControls.h"
@@ -22,8 +21,7 @@
 
 CycleCommand::CycleCommand(const CliOptions &options, CliStreams streams, const SystemFacts &facts,
                            std::vector<CycleStop> stops, QString machineRoot)
-    : m_options(options),
-      m_streams(streams), m_header{facts,
+    : m_options(options), m_header{facts,
                                    QString::fromLatin1(SpigotKernels::Name(options.kernel)),
                                    options.digitCount,
                                    1,
@@ -31,7 +29,10 @@ CycleCommand::CycleCommand(const CliOptions &options, CliStreams streams, const 
                                    options.priorityName,
                                    true,
                                    QSysInfo::machineHostName()},
-      m_machineRoot(std::move(machineRoot))
+      m_machineRoot(std::move(machineRoot)), m_output(streams, [this] {
+          if (m_benchmark)
+              m_benchmark->stop();
+      })
 {
     for (const CycleStop &stop : stops) {
         CycleStopRecord record;
@@ -43,22 +44,20 @@ CycleCommand::CycleCommand(const CliOptions &options, CliStreams streams, const 
 int CycleCommand::exec()
 {
     if (m_records.empty()) {
-        writeError(ErrorLine(QStringLiteral("--cycle-cores: the processor topology cannot be read, "
-                                            "so there is no core to pin to")));
+        m_output.writeError(
+            ErrorLine(QStringLiteral("--cycle-cores: the processor topology cannot be read, "
+                                     "so there is no core to pin to")));
         return ExitStatus::UsageOrOutput;
     }
-    const auto errorLine = [this](const QString &line) { writeError(line); };
+    const auto errorLine = [this](const QString &line) { m_output.writeError(line); };
     TraceOption trace(m_options.traceFile, 1, m_machineRoot);
     if (!trace.open(errorLine))
         return ExitStatus::UsageOrOutput;
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
-        writeLines(HeaderLines(m_header)
-                   << CycleLine(m_records.size(), m_options.cycleLogical, m_options.cycleTime));
-    std::unique_ptr<ProgressLine> progress;
-    if (m_streams.errIsTerminal)
-        progress = std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
-    m_progress = progress.get();
+        m_output.writeLines(HeaderLines(m_header) << CycleLine(
+                                m_records.size(), m_options.cycleLogical, m_options.cycleTime));
+    m_output.showProgress([this] { return progressText(); });
 
     // Between two counts or turns no worker runs: the row's worker fields stay empty.
     trace.start(
@@ -69,8 +68,7 @@ int CycleCommand::exec()
         errorLine);
     runLaps();
     trace.finish();
-    m_progress = nullptr;
-    progress.reset();
+    m_output.hideProgress();
 
     // The report's time and the stored rounds', in whole seconds as both write it.
     const QDateTime finished =
@@ -79,10 +77,8 @@ int CycleCommand::exec()
     report(finished, status);
     if (!m_options.noHistory)
         store(finished);
-    if (m_outputFailed) {
-        writeError(OutputFailedLine(m_streams.out));
+    if (m_output.reportFailure())
         return ExitStatus::UsageOrOutput;
-    }
     return status;
 }
 
@@ -102,7 +98,7 @@ void CycleCommand::runLaps()
                     return;
                 time = std::min(time, left);
             }
-            if (m_signal != 0 || m_outputFailed)
+            if (m_signal != 0 || m_output.failed())
                 return;
             takeTurn(k, lap, time);
         }
@@ -155,11 +151,11 @@ bool CycleCommand::reportRun(const CycleStop &stop, int lap, RoundResult run)
         if (result.isWrong() || result.outcome == WorkerResult::Outcome::Failed) {
             const QString line = CycleFaultLine(stop, lap, result, run.round);
             if (m_options.quiet)
-                writeError(line);
+                m_output.writeError(line);
             else
-                writeLines({line});
+                m_output.writeLines({line});
         }
-    return !m_outputFailed;
+    return !m_output.failed();
 }
 
 void CycleCommand::report(const QDateTime &finished, int status)
@@ -175,7 +171,7 @@ void CycleCommand::report(const QDateTime &finished, int status)
                                                 conditions.value_or(RunConditions()), std::nullopt,
                                                 finished, m_signal, status);
         document.insert(QStringLiteral("cycle"), CycleJson(m_records));
-        writeOut(ReportJson(QJsonDocument(document)));
+        m_output.write(ReportJson(QJsonDocument(document)));
         return;
     }
     QStringList closing;
@@ -186,7 +182,7 @@ void CycleCommand::report(const QDateTime &finished, int status)
     }
     if (summary.meanSeconds)
         closing << MeanTimeLine(*summary.meanSeconds);
-    writeLines(closing);
+    m_output.writeLines(closing);
 }
 
 void CycleCommand::store(const QDateTime &finished)
@@ -212,44 +208,13 @@ void CycleCommand::store(const QDateTime &finished)
         if (!database) {
             database = std::make_unique<ResultsDatabase>();
             if (!database->notice().isEmpty())
-                writeError(ErrorLine(database->notice()));
+                m_output.writeError(ErrorLine(database->notice()));
         }
         if (const QString problem = database->store(*round); !problem.isEmpty()) {
-            writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
+            m_output.writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
             return;
         }
     }
-}
-
-bool CycleCommand::writeLines(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += WithoutControls(line).toUtf8() + '\n';
-    return writeOut(bytes);
-}
-
-bool CycleCommand::writeOut(const QByteArray &bytes)
-{
-    if (m_outputFailed)
-        return false;
-    if (bytes.isEmpty())
-        return true;
-    if (m_progress)
-        m_progress->clear();
-    if (m_streams.out.write(bytes) != bytes.size()) {
-        m_outputFailed = true;
-        if (m_benchmark)
-            m_benchmark->stop();
-    }
-    return !m_outputFailed;
-}
-
-void CycleCommand::writeError(const QString &line)
-{
-    if (m_progress)
-        m_progress->clear();
-    m_streams.err.write(line.toUtf8() + '\n');
 }
 
 QString CycleCommand::progressText() const

@@ -6,6 +6,7 @@
 #include "cli/CoreCycle.h"
 #include "cli/CycleStopRecord.h"
 #include "cli/RunHeader.h"
+#include "cli/RunOutput.h"
 
 #include <QDateTime>
 
@@ -41,21 +42,16 @@ private:
     void report(const QDateTime &finished, int status);
     // One stored round per stop, pinned, with its runs of every lap.
     void store(const QDateTime &finished);
-    bool writeLines(const QStringList &lines);
-    bool writeOut(const QByteArray &bytes);
-    void writeError(const QString &line);
     QString progressText() const;
 
     CliOptions m_options;
-    CliStreams m_streams;
     RunHeader m_header;
     QString m_machineRoot;
     WorkerSlot::Compute m_compute;
     std::vector<CycleStopRecord> m_records; // one per stop, in lap order
     std::vector<RoundResult> m_runs;        // every run, numbered through the cycle
     Benchmark *m_benchmark = nullptr;       // during a turn
-    class ProgressLine *m_progress = nullptr;
+    RunOutput m_output;
     QString m_turnText; // where the worker is, for the progress line
     int m_signal = 0;
-    bool m_outputFailed = false;
 };

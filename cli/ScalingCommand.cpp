@@ -3,7 +3,6 @@
 #include "cli/ErrorLine.h"
 #include "cli/ExitStatus.h"
 #include "cli/OptionValues.h"
-#include "cli/ProgressLine.h"
 #include "cli/ScalingReport.h"
 #include "cli/TextReport.h"
 #include "cli/TraceOption.h"
@@ -48,8 +47,11 @@ QDateTime NowInWholeSeconds()
 ScalingCommand::ScalingCommand(const CliOptions &options, CliStreams streams,
                                const SystemFacts &facts, std::vector<ScalingStep> steps,
                                QString machineRoot)
-    : m_options(options), m_streams(streams), m_steps(std::move(steps)),
-      m_machineRoot(std::move(machineRoot))
+    : m_options(options), m_steps(std::move(steps)), m_machineRoot(std::move(machineRoot)),
+      m_output(streams, [this] {
+          if (m_benchmark)
+              m_benchmark->stop();
+      })
 {
     m_header.facts = facts;
 }
@@ -59,8 +61,9 @@ ScalingCommand::~ScalingCommand() = default;
 int ScalingCommand::exec()
 {
     if (m_steps.empty()) {
-        writeError(ErrorLine(QStringLiteral("--scaling: the processor's topology cannot be read, "
-                                            "so its cores are not known")));
+        m_output.writeError(
+            ErrorLine(QStringLiteral("--scaling: the processor's topology cannot be read, "
+                                     "so its cores are not known")));
         return ExitStatus::UsageOrOutput;
     }
     m_header.kernel = QString::fromLatin1(SpigotKernels::Name(m_options.kernel));
@@ -70,23 +73,21 @@ int ScalingCommand::exec()
     m_header.requestedPriority = m_options.priorityName;
     m_header.pinned = true;
     m_header.host = QSysInfo::machineHostName();
-    const auto errorLine = [this](const QString &line) { writeError(line); };
+    const auto errorLine = [this](const QString &line) { m_output.writeError(line); };
     TraceOption trace(m_options.traceFile, m_header.workers, m_machineRoot);
     if (!trace.open(errorLine))
         return ExitStatus::UsageOrOutput;
     const bool text = !m_options.json;
     if (text && !m_options.quiet)
-        writeLines(HeaderLines(m_header));
+        m_output.writeLines(HeaderLines(m_header));
 
     std::unique_ptr<ResultsDatabase> database;
     if (!m_options.noHistory) {
         database = std::make_unique<ResultsDatabase>();
         if (!database->notice().isEmpty())
-            writeError(ErrorLine(database->notice()));
+            m_output.writeError(ErrorLine(database->notice()));
     }
-    if (m_streams.errIsTerminal)
-        m_progress =
-            std::make_unique<ProgressLine>(m_streams.err, [this] { return progressText(); });
+    m_output.showProgress([this] { return progressText(); });
     // Between two counts or turns no worker runs: the row's worker fields stay empty.
     trace.start(
         [this] {
@@ -95,10 +96,10 @@ int ScalingCommand::exec()
         },
         errorLine);
     for (const ScalingStep &step : m_steps)
-        if (m_outputFailed || !measure(step, database.get()))
+        if (m_output.failed() || !measure(step, database.get()))
             break;
     trace.finish();
-    m_progress.reset();
+    m_output.hideProgress();
 
     std::vector<RoundResult> runs;
     for (const ScalingCount &count : m_counts)
@@ -113,16 +114,14 @@ int ScalingCommand::exec()
         }
         if (const std::optional<double> seconds = OneWorkerSeconds(m_counts))
             closing << MeanTimeLine(*seconds);
-        writeLines(closing);
-    } else if (!m_outputFailed) {
+        m_output.writeLines(closing);
+    } else if (!m_output.failed()) {
         const QByteArray document =
             ScalingJsonReport(m_header, m_counts, NowInWholeSeconds(), m_signal, status);
-        m_outputFailed = m_streams.out.write(document) != document.size();
+        m_output.write(document);
     }
-    if (m_outputFailed) {
-        writeError(OutputFailedLine(m_streams.out));
+    if (m_output.reportFailure())
         return ExitStatus::UsageOrOutput;
-    }
     return status;
 }
 
@@ -166,8 +165,8 @@ bool ScalingCommand::measure(const ScalingStep &step, ResultsDatabase *database)
         if (const std::optional<StoredRound> round =
                 RoundRecord(setup, StoredRuns(count), count.conditions, NowInWholeSeconds()))
             if (const QString problem = database->store(*round); !problem.isEmpty())
-                writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
-    return m_signal == 0 && !m_outputFailed && !std::ranges::any_of(count.runs, IsFaulty);
+                m_output.writeError(ErrorLine(QStringLiteral("results not stored: ") + problem));
+    return m_signal == 0 && !m_output.failed() && !std::ranges::any_of(count.runs, IsFaulty);
 }
 
 bool ScalingCommand::countRun(ScalingCount &count, const RoundResult &run)
@@ -180,37 +179,11 @@ bool ScalingCommand::countRun(ScalingCount &count, const RoundResult &run)
     if (!m_options.json) {
         if (m_options.quiet)
             for (const QString &line : faults)
-                writeError(line);
-        else if (!writeLines(faults))
+                m_output.writeError(line);
+        else if (!m_output.writeLines(faults))
             return false;
     }
     return true;
-}
-
-bool ScalingCommand::writeLines(const QStringList &lines)
-{
-    if (m_outputFailed)
-        return false;
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += WithoutControls(line).toUtf8() + '\n';
-    if (bytes.isEmpty())
-        return true;
-    if (m_progress)
-        m_progress->clear();
-    if (m_streams.out.write(bytes) != bytes.size()) {
-        m_outputFailed = true;
-        if (m_benchmark)
-            m_benchmark->stop();
-    }
-    return !m_outputFailed;
-}
-
-void ScalingCommand::writeError(const QString &line)
-{
-    if (m_progress)
-        m_progress->clear();
-    m_streams.err.write(line.toUtf8() + '\n');
 }
 
 QString ScalingCommand::progressText() const

@@ -4,13 +4,13 @@
 #include "cli/CliOptions.h"
 #include "cli/CliStreams.h"
 #include "cli/RunHeader.h"
+#include "cli/RunOutput.h"
 #include "cli/ScalingCount.h"
 #include "cli/ScalingSteps.h"
 
 #include <memory>
 #include <vector>
 
-class ProgressLine;
 class ResultsDatabase;
 
 // nolvak-cli --scaling: the same digits on each worker count of steps in turn, each count repeated
@@ -39,19 +39,15 @@ private:
     bool measure(const ScalingStep &step, ResultsDatabase *database);
     // Keeps run; false once its count needs no further run.
     bool countRun(ScalingCount &count, const RoundResult &run);
-    bool writeLines(const QStringList &lines);
-    void writeError(const QString &line);
     QString progressText() const;
 
     CliOptions m_options;
-    CliStreams m_streams;
     std::vector<ScalingStep> m_steps;
     QString m_machineRoot;
     WorkerSlot::Compute m_compute;
     RunHeader m_header;
     std::vector<ScalingCount> m_counts;
     Benchmark *m_benchmark = nullptr; // while a count runs
-    std::unique_ptr<ProgressLine> m_progress;
+    RunOutput m_output;
     int m_signal = 0;
-    bool m_outputFailed = false;
 };
