@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace {
+
 QJsonObject SystemObject(const SystemFacts &facts)
 {
     return {
@@ -23,8 +25,6 @@ QJsonObject SystemObject(const SystemFacts &facts)
         {QStringLiteral("physical_cores"), static_cast<int>(facts.PhysicalCore)},
     };
 }
-
-namespace {
 
 QString OutcomeName(WorkerResult::Outcome outcome)
 {
@@ -113,6 +113,21 @@ QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundRes
                                 {QStringLiteral("results"), results},
                                 {QStringLiteral("mean_seconds"), OrNull(RoundMeanSeconds(round))}});
     }
+    QJsonObject document = DocumentFrame(header, finished, signal, exitStatus);
+    document.insert(QStringLiteral("workers"), header.workers);
+    document.insert(QStringLiteral("runs"), runs);
+    document.insert(QStringLiteral("summary"), SummaryObject(summary));
+    document.insert(QStringLiteral("statistics"), statistics);
+    document.insert(QStringLiteral("conditions"), ConditionsObject(conditions));
+    document.insert(QStringLiteral("not_comparable"),
+                    NotComparableArray(conditions, summary.disturbedWorkers));
+    document.insert(QStringLiteral("comparison"), ComparisonObject(comparison));
+    return document;
+}
+
+QJsonObject DocumentFrame(const RunHeader &header, const QDateTime &finished, int signal,
+                          int exitStatus)
+{
     return {
         {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
         {QStringLiteral("version"), QCoreApplication::applicationVersion()},
@@ -122,17 +137,9 @@ QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundRes
         {QStringLiteral("system"), SystemObject(header.facts)},
         {QStringLiteral("kernel"), header.kernel},
         {QStringLiteral("digits"), header.digitCount},
-        {QStringLiteral("workers"), header.workers},
         {QStringLiteral("priority"), header.priority},
         {QStringLiteral("priority_requested"), header.requestedPriority},
         {QStringLiteral("pinned"), header.pinned},
-        {QStringLiteral("runs"), runs},
-        {QStringLiteral("summary"), SummaryObject(summary)},
-        {QStringLiteral("statistics"), statistics},
-        {QStringLiteral("conditions"), ConditionsObject(conditions)},
-        {QStringLiteral("not_comparable"),
-         NotComparableArray(conditions, summary.disturbedWorkers)},
-        {QStringLiteral("comparison"), ComparisonObject(comparison)},
         {QStringLiteral("interrupted"),
          signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("exit_status"), exitStatus},

@@ -33,5 +33,7 @@ QJsonObject JsonReportObject(const RunHeader &header, const std::vector<RoundRes
                              const std::optional<RoundComparison> &comparison,
                              const QDateTime &finished, int signal, int exitStatus);
 
-// The "system" object: the banner's facts.
-QJsonObject SystemObject(const SystemFacts &facts);
+// What every document has, whatever the command measured: the program, the machine, the digits,
+// the priority, and how the invocation ended.
+QJsonObject DocumentFrame(const RunHeader &header, const QDateTime &finished, int signal,
+                          int exitStatus);

@@ -13,7 +13,6 @@
 #include "runs/StabilityRule.h"
 #include "runs/StabilitySummary.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,22 +124,7 @@ QByteArray ScalingJsonReport(const RunHeader &header, const std::vector<ScalingC
             {QStringLiteral("not_comparable"), NotComparableArray(count.conditions, {})},
         });
     }
-    const QJsonObject document{
-        {QStringLiteral("program"), QStringLiteral("nolvak-cli")},
-        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
-        {QStringLiteral("schema_version"), JsonSchemaVersion},
-        {QStringLiteral("timestamp"), finished.toUTC().toString(Qt::ISODate)},
-        {QStringLiteral("host"), header.host},
-        {QStringLiteral("system"), SystemObject(header.facts)},
-        {QStringLiteral("kernel"), header.kernel},
-        {QStringLiteral("digits"), header.digitCount},
-        {QStringLiteral("priority"), header.priority},
-        {QStringLiteral("priority_requested"), header.requestedPriority},
-        {QStringLiteral("pinned"), header.pinned},
-        {QStringLiteral("scaling"), scaling},
-        {QStringLiteral("interrupted"),
-         signal != 0 ? QJsonValue(SignalName(signal)) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("exit_status"), exitStatus},
-    };
+    QJsonObject document = DocumentFrame(header, finished, signal, exitStatus);
+    document.insert(QStringLiteral("scaling"), scaling);
     return ReportJson(QJsonDocument(document));
 }
