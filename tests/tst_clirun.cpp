@@ -562,7 +562,7 @@ void TestCliRun::statisticsRecomputedFromTheRuns_data()
     QTest::newRow("equal runs") << "-w 2 -r 3" << QList<int>{} << 0 << 3;
     QTest::newRow("an outlier") << "-w 1 -r 5" << QList<int>{0, 0, 150} << 0 << 5;
     // Slow warmups would be the slowest runs, were they counted.
-    QTest::newRow("warmups left out") << "-w 1 -r 2 --warmup 2" << QList<int>{150, 150} << 2 << 2;
+    QTest::newRow("warmups left out") << "-w 1 -r 2 --warmup 2" << QList<int>{400, 400} << 2 << 2;
 }
 
 // The document's statistics are those of the runs it holds, and its mean time the mean of their
@@ -607,13 +607,16 @@ void TestCliRun::statisticsRecomputedFromTheRuns()
     QCOMPARE(cpus.size(), static_cast<qsizetype>(cpuRuns.size()));
     for (const QJsonValue cpu : cpus)
         QCOMPARE(cpu[QStringLiteral("runs")].toInt(), cpuRuns[cpu[QStringLiteral("cpu")].toInt()]);
-    // The outlier moves the mean and the slowest time, not the median.
+    // The outlier moves the mean and the slowest time, not the median; the engine's own time,
+    // whatever the build, is in all of them.
+    const double slowest = roundMeans[QStringLiteral("slowest_seconds")].toDouble();
+    const double fastest = roundMeans[QStringLiteral("fastest_seconds")].toDouble();
     if (std::ranges::any_of(sleeps, [](int ms) { return ms > 0; }) && warmups == 0) {
-        QVERIFY(roundMeans[QStringLiteral("slowest_seconds")].toDouble() >= 0.15);
-        QVERIFY(roundMeans[QStringLiteral("median_seconds")].toDouble() < 0.1);
+        QVERIFY(slowest >= 0.15);
+        QVERIFY(roundMeans[QStringLiteral("median_seconds")].toDouble() < slowest - 0.1);
     }
     if (warmups > 0)
-        QVERIFY(roundMeans[QStringLiteral("slowest_seconds")].toDouble() < 0.15);
+        QVERIFY2(slowest < fastest + 0.3, qPrintable(QString::number(slowest)));
 }
 
 void TestCliRun::stabilityRunText_data()

@@ -2,6 +2,7 @@
 #include "cli/CoreCycle.h"
 #include "cli/CycleCommand.h"
 #include "cli/CycleStopRecord.h"
+#include "engine/PiEngine.h"
 #include "env/AllowedCpus.h"
 #include "env/CpuDirectory.h"
 #include "runs/ResultsDatabase.h"
@@ -10,6 +11,8 @@
 #include <QtTest>
 
 #include <sched.h>
+
+#include <memory>
 
 using Stops = std::vector<CycleStop>;
 Q_DECLARE_METATYPE(Stops)
@@ -46,14 +49,20 @@ private:
 
 namespace {
 
-// A digit changed in place, as a processor that miscalculates would leave it.
-void ComputeWrongOn(int cpu, PiEngine &engine, std::int32_t n, std::string &digits)
+// The engine's digits of n, computed once, in runs of 20 ms whatever the build's speed, with a
+// digit changed in place on cpu, as a processor that miscalculates would leave it.
+WorkerSlot::Compute WrongOn(int cpu, std::int32_t n)
 {
-    engine.ComputePi(n, digits);
-    if (sched_getcpu() == cpu) {
-        char &digit = digits.at(100);
-        digit = digit == '0' ? '1' : '0';
-    }
+    auto right = std::make_shared<std::string>();
+    PiEngine().ComputePi(n, *right);
+    return [cpu, right](PiEngine &, std::int32_t, std::string &digits) {
+        QThread::msleep(20);
+        digits = *right;
+        if (sched_getcpu() == cpu) {
+            char &digit = digits.at(100);
+            digit = digit == '0' ? '1' : '0';
+        }
+    };
 }
 
 QJsonDocument Json(const QString &text)
@@ -241,9 +250,7 @@ void TestCoreCycle::faultChargedToItsCoreAndLap()
     if (stops.size() < 2)
         QSKIP("needs two physical cores to cycle through");
     const CycleStop faulty = stops.back();
-    const auto compute = [cpu = faulty.cpu](PiEngine &engine, std::int32_t n, std::string &digits) {
-        ComputeWrongOn(cpu, engine, n, digits);
-    };
+    const WorkerSlot::Compute compute = WrongOn(faulty.cpu, 8192);
     const Outcome text = cycle(QStringLiteral("-r 2 --cycle-time 150ms -d 8K ") + options, compute);
     QCOMPARE(text.status, 2);
     const QStringList lines = text.out.split(u'\n', Qt::SkipEmptyParts);
