@@ -159,8 +159,9 @@ void TestCliProcess::optionTable_data()
                                 << 1 << QStringLiteral("--kernel 'x87'");
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--colour")} << 1 << QStringLiteral("'colour'");
+    // Runs too short to be judged disturbed, so that a loaded machine still counts some.
     QTest::newRow("scaling, quiet")
-        << QStringList{QStringLiteral("--scaling"), QStringLiteral("-d"), QStringLiteral("1000"),
+        << QStringList{QStringLiteral("--scaling"), QStringLiteral("-d"), QStringLiteral("100"),
                        QStringLiteral("-q"), QStringLiteral("--no-history")}
         << 0 << QStringLiteral("mean time: ");
     QTest::newRow("scaling of a worker count")
