@@ -1,6 +1,5 @@
 #include "app/StandingReader.h"
 
-#include "runs/HandOver.h"
 #include "runs/ResultsDatabase.h"
 
 #include <limits>
@@ -36,18 +35,12 @@ void StandingReader::start()
                      std::numeric_limits<int>::max(), problem, {}, ResultsDatabase::Content::Whole))
                 standings.push_back(StandingOf(round));
         }
-        // Posted to this object: dropped if it is gone by the time the event loop comes to it.
-        // Qt's event queue is invisible to ThreadSanitizer.
-        HandOverRelease(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this, standings = std::move(standings), problem] {
-                HandOverAcquire(this);
-                m_reading = false;
-                emit read(standings, problem);
-                if (std::exchange(m_readAgain, false))
-                    start();
-            },
-            Qt::QueuedConnection);
+        // Dropped if this reader is gone by the time the event loop comes to it.
+        m_effects.post([this, standings = std::move(standings), problem] {
+            m_reading = false;
+            emit read(standings, problem);
+            if (std::exchange(m_readAgain, false))
+                start();
+        });
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runs/EffectQueue.h"
 #include "runs/RoundStanding.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@ signals:
 
 private:
     QString m_databaseFile;
+    EffectQueue m_effects; // the standings read, to the owner's thread
     std::thread m_thread;
     // The owner's thread alone.
     bool m_reading = false;

@@ -1,7 +1,5 @@
 #include "runs/HistoryRecorder.h"
 
-#include "runs/HandOver.h"
-
 #include <memory>
 
 namespace {
@@ -69,15 +67,7 @@ void HistoryRecorder::work()
         m_rounds.pop_front();
         lock.unlock();
         Outcome outcome = CompareAndStore(database, m_fileName, round, number);
-        // Through Qt's event queue, which ThreadSanitizer cannot see; dropped when this recorder
-        // is gone by the time the UI thread comes to it.
-        HandOverRelease(this);
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome = std::move(outcome)] {
-                HandOverAcquire(this);
-                emit recorded(outcome);
-            },
-            Qt::QueuedConnection);
+        // Dropped when this recorder is gone by the time the UI thread comes to it.
+        m_effects.post([this, outcome = std::move(outcome)] { emit recorded(outcome); });
     }
 }

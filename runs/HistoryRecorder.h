@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runs/EffectQueue.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/RoundComparison.h"
 #include "runs/StoredRound.h"
@@ -54,5 +55,6 @@ private:
     std::condition_variable m_wake;
     std::deque<std::pair<StoredRound, int>> m_rounds; // under m_mutex
     bool m_closing = false;                           // under m_mutex
+    EffectQueue m_effects;                            // the outcomes, to the UI thread
     std::thread m_thread;                             // last: it starts once the rest is made
 };

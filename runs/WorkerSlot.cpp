@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEvent>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,27 +24,6 @@ void ComputeWithEngine(PiEngine &engine, std::int32_t digitCount, std::string &d
 {
     engine.ComputePi(digitCount, digits);
 }
-
-QEvent::Type EffectEventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
-
-// Something a worker has the UI thread do. The worker builds it whole before posting it, so that
-// the hand-over can be marked for ThreadSanitizer after the last write.
-class EffectEvent : public QEvent
-{
-public:
-    explicit EffectEvent(std::function<void()> apply)
-        : QEvent(EffectEventType()), m_apply(std::move(apply))
-    {
-    }
-    void apply() const { m_apply(); }
-
-private:
-    std::function<void()> m_apply;
-};
 
 void PinToCpu(pid_t tid, int cpu)
 {
@@ -198,7 +176,7 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
         post(run, [this, result, kept = std::move(kept)] { m_display->runEnds(result, kept); });
     m_workerTid = 0;
     m_inRunBody = false;
-    postToUiThread([this, run, result]() mutable {
+    m_effects.post([this, run, result]() mutable {
         m_noticePending = false;
         if (run != m_currentRun)
             result.end = WorkerRun::End::Cancelled;
@@ -217,25 +195,8 @@ void WorkerSlot::runBody(std::uint64_t run, std::int32_t digitCount, std::option
 
 void WorkerSlot::post(std::uint64_t run, std::function<void()> effect)
 {
-    postToUiThread([this, run, effect = std::move(effect)] {
+    m_effects.post([this, run, effect = std::move(effect)] {
         if (run == m_currentRun)
             effect();
     });
-}
-
-void WorkerSlot::postToUiThread(std::function<void()> effect)
-{
-    auto *event = new EffectEvent(std::move(effect));
-    HandOverRelease(event);
-    QCoreApplication::postEvent(this, event);
-}
-
-bool WorkerSlot::event(QEvent *event)
-{
-    // Before the event's type is read: a worker may have built it.
-    HandOverAcquire(event);
-    if (event->type() != EffectEventType())
-        return QObject::event(event);
-    static_cast<const EffectEvent *>(event)->apply();
-    return true;
 }

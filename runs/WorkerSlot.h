@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PiEngine.h"
+#include "runs/EffectQueue.h"
 #include "runs/ThreadPriority.h"
 #include "runs/WorkerRun.h"
 
@@ -97,16 +98,12 @@ signals:
     // The completion notice, on the UI thread.
     void terminated();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     bool hasCurrentWorkerInRunBody() const { return m_inRunBody && m_workerRun == m_currentRun; }
     void runBody(std::uint64_t run, std::int32_t digitCount, std::optional<int> cpu,
                  const Compute &compute);
     // The effect is dropped once the run is cancelled.
     void post(std::uint64_t run, std::function<void()> effect);
-    void postToUiThread(std::function<void()> effect);
 
     SlotDisplay *m_display;
     Compute m_compute;
@@ -125,4 +122,5 @@ private:
     bool m_noticePending = false;             // UI thread only: a started worker has not ended
     bool m_retired = false;                   // UI thread only
     std::optional<int> m_cpu;                 // UI thread only: the pin of later starts
+    EffectQueue m_effects;                    // a worker's effects and notice, run on the UI thread
 };
