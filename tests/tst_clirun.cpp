@@ -560,9 +560,12 @@ void TestCliRun::statisticsRecomputedFromTheRuns_data()
     QTest::addColumn<int>("runs");
     QTest::newRow("one run") << "-w 1" << QList<int>{} << 0 << 1;
     QTest::newRow("equal runs") << "-w 2 -r 3" << QList<int>{} << 0 << 3;
-    QTest::newRow("an outlier") << "-w 1 -r 5" << QList<int>{0, 0, 150} << 0 << 5;
+    // Few digits where times are judged: the engine's own time, slow and uneven in a sanitizer
+    // build under load, then stays far below the sleeps.
+    QTest::newRow("an outlier") << "-w 1 -d 1000 -r 5" << QList<int>{0, 0, 150} << 0 << 5;
     // Slow warmups would be the slowest runs, were they counted.
-    QTest::newRow("warmups left out") << "-w 1 -r 2 --warmup 2" << QList<int>{400, 400} << 2 << 2;
+    QTest::newRow("warmups left out")
+        << "-w 1 -d 1000 -r 2 --warmup 2" << QList<int>{400, 400} << 2 << 2;
 }
 
 // The document's statistics are those of the runs it holds, and its mean time the mean of their
@@ -612,8 +615,10 @@ void TestCliRun::statisticsRecomputedFromTheRuns()
     const double slowest = roundMeans[QStringLiteral("slowest_seconds")].toDouble();
     const double fastest = roundMeans[QStringLiteral("fastest_seconds")].toDouble();
     if (std::ranges::any_of(sleeps, [](int ms) { return ms > 0; }) && warmups == 0) {
+        const double median = roundMeans[QStringLiteral("median_seconds")].toDouble();
         QVERIFY(slowest >= 0.15);
-        QVERIFY(roundMeans[QStringLiteral("median_seconds")].toDouble() < slowest - 0.1);
+        QVERIFY2(median < slowest - 0.1,
+                 qPrintable(QStringLiteral("median %1 s, slowest %2 s").arg(median).arg(slowest)));
     }
     if (warmups > 0)
         QVERIFY2(slowest < fastest + 0.3, qPrintable(QString::number(slowest)));
