@@ -3,9 +3,8 @@
 #include "cli/ConditionsReport.h"
 #include "cli/JsonReport.h"
 #include "cli/WorkerPlacement.h"
-#include "env/CpuDirectory.h"
-#include "env/CpuTopology.h"
 #include "runs/ResultCheck.h"
+#include "tests/InProcessCli.h"
 #include "tests/TestFiles.h"
 
 #include "tests/ThreadNice.h"
@@ -49,16 +48,11 @@ private slots:
     void untilStableRepeatsDisturbedRunsWithinItsCap();
 
 private:
-    struct Outcome
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Outcome = CliOutcome;
     // machineRoot: where the run reads the machine's kernel files, a fixture tree or "/".
-    Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
-                const std::function<void(CliRun &)> &during = {},
-                const QString &machineRoot = QStringLiteral("/"));
+    static Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
+                       const std::function<void(CliRun &)> &during = {},
+                       const QString &machineRoot = QStringLiteral("/"));
     QTemporaryDir m_dataHome;
 };
 
@@ -154,30 +148,7 @@ TestCliRun::Outcome TestCliRun::run(const QString &line, const WorkerSlot::Compu
                                     const std::function<void(CliRun &)> &during,
                                     const QString &machineRoot)
 {
-    const ParsedCommandLine parsed = ParseCommandLine(QStringList{QStringLiteral("nolvak-cli")} +
-                                                      line.split(u' ', Qt::SkipEmptyParts));
-    if (!parsed.options)
-        qFatal("%s", qPrintable(parsed.message));
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    SystemFacts facts;
-    facts.PhysicalCore = 2;
-    // A fixture tree's cores are all usable; its CPU numbers must exist here only where pinned.
-    const std::vector<int> coreCpus = machineRoot == QStringLiteral("/")
-                                          ? UsableCoreCpus()
-                                          : PhysicalCoreCpus(CpuDirectory(machineRoot));
-    CliRun cli(*parsed.options, {out, err, false}, facts, coreCpus, machineRoot);
-    if (compute)
-        cli.setCompute(compute);
-    if (during)
-        during(cli);
-    Outcome outcome;
-    outcome.status = cli.exec();
-    outcome.out = QString::fromUtf8(out.data());
-    outcome.err = QString::fromUtf8(err.data());
-    return outcome;
+    return RunCli(line.split(u' ', Qt::SkipEmptyParts), compute, during, machineRoot);
 }
 
 void TestCliRun::corruptedDigitIsWrongAndNamesCpu()

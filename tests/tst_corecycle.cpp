@@ -6,6 +6,7 @@
 #include "env/AllowedCpus.h"
 #include "env/CpuDirectory.h"
 #include "runs/ResultsDatabase.h"
+#include "tests/InProcessCli.h"
 #include "tests/TestFiles.h"
 
 #include <QtTest>
@@ -35,13 +36,8 @@ private slots:
     void traceFollowsTheWorker();
 
 private:
-    struct Outcome
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
-    Outcome cycle(const QString &line, const WorkerSlot::Compute &compute = {});
+    using Outcome = CliOutcome;
+    static Outcome cycle(const QString &line, const WorkerSlot::Compute &compute = {});
     // The stops the program cycles through here, a physical core each.
     static Stops HereStops();
     QTemporaryDir m_dataHome;
@@ -85,26 +81,15 @@ void TestCoreCycle::initTestCase()
 
 TestCoreCycle::Outcome TestCoreCycle::cycle(const QString &line, const WorkerSlot::Compute &compute)
 {
-    const ParsedCommandLine parsed = ParseCommandLine(
-        QStringList{QStringLiteral("nolvak-cli"), QStringLiteral("--cycle-cores")} +
-        line.split(u' ', Qt::SkipEmptyParts));
-    if (!parsed.options)
-        qFatal("%s", qPrintable(parsed.message));
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    SystemFacts facts;
-    facts.PhysicalCore = 2;
-    CycleCommand command(*parsed.options, {out, err, false}, facts,
-                         CycleStops(CpuDirectory(), AllowedCpus(), parsed.options->cycleLogical));
-    if (compute)
-        command.setCompute(compute);
-    Outcome outcome;
-    outcome.status = command.exec();
-    outcome.out = QString::fromUtf8(out.data());
-    outcome.err = QString::fromUtf8(err.data());
-    return outcome;
+    return RunInProcess(
+        QStringList{QStringLiteral("--cycle-cores")} + line.split(u' ', Qt::SkipEmptyParts),
+        [&](const CliOptions &options, CliStreams streams, const SystemFacts &facts) {
+            CycleCommand command(options, streams, facts,
+                                 CycleStops(CpuDirectory(), AllowedCpus(), options.cycleLogical));
+            if (compute)
+                command.setCompute(compute);
+            return command.exec();
+        });
 }
 
 Stops TestCoreCycle::HereStops()

@@ -1,10 +1,7 @@
 #include "cli/CliOptions.h"
-#include "cli/CliRun.h"
-#include "cli/WorkerPlacement.h"
 #include "env/AllowedCpus.h"
-#include "env/CpuDirectory.h"
-#include "env/CpuTopology.h"
 #include "tests/HeadlessEnvironment.h"
+#include "tests/InProcessCli.h"
 #include "tests/TestFiles.h"
 
 #include <QtTest>
@@ -42,39 +39,6 @@ namespace {
 const QString OneWorkerHeader = QStringLiteral(
     "seconds,worker1_cpu,worker1_mhz,worker1_cpu_share,worker1_progress,temperature_c,"
     "throttle_events,power");
-
-struct Outcome
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// nolvak-cli in this process, reading the machine under machineRoot.
-Outcome Run(const QStringList &arguments, const WorkerSlot::Compute &compute,
-            const QString &machineRoot = QStringLiteral("/"))
-{
-    const ParsedCommandLine parsed =
-        ParseCommandLine(QStringList{QStringLiteral("nolvak-cli")} + arguments);
-    if (!parsed.options)
-        qFatal("%s", qPrintable(parsed.message));
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    SystemFacts facts;
-    facts.PhysicalCore = 2;
-    const std::vector<int> coreCpus = machineRoot == QStringLiteral("/")
-                                          ? UsableCoreCpus()
-                                          : PhysicalCoreCpus(CpuDirectory(machineRoot));
-    CliRun cli(*parsed.options, {out, err, false}, facts, coreCpus, machineRoot);
-    cli.setCompute(compute);
-    Outcome outcome;
-    outcome.status = cli.exec();
-    outcome.out = QString::fromUtf8(out.data());
-    outcome.err = QString::fromUtf8(err.data());
-    return outcome;
-}
 
 void Spin(std::chrono::milliseconds span, const PiEngine &engine)
 {
@@ -138,9 +102,9 @@ QProcessEnvironment TestRunTrace::programEnvironment() const
 void TestRunTrace::rowsOfARun()
 {
     const QString file = m_dir.filePath(QStringLiteral("run.csv"));
-    const Outcome outcome =
-        Run({QStringLiteral("-w"), QStringLiteral("1"), QStringLiteral("--trace"), file},
-            Paced(std::chrono::milliseconds(1600)));
+    const CliOutcome outcome =
+        RunCli({QStringLiteral("-w"), QStringLiteral("1"), QStringLiteral("--trace"), file},
+               Paced(std::chrono::milliseconds(1600)));
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.err, QString());
     const QList<QStringList> rows = Rows(file, OneWorkerHeader);
@@ -212,9 +176,10 @@ void TestRunTrace::fieldsFromTheMachineTree()
     QFETCH(QString, cpu);
     QFETCH(QString, mhz);
     const QString file = m_dir.filePath(tree + QStringLiteral(".csv"));
-    const Outcome outcome = Run({QStringLiteral("-w"), QStringLiteral("1"),
-                                 QStringLiteral("--trace"), file, QStringLiteral("--no-history")},
-                                Paced(std::chrono::milliseconds(700)), TestDataPath(tree));
+    const CliOutcome outcome =
+        RunCli({QStringLiteral("-w"), QStringLiteral("1"), QStringLiteral("--trace"), file,
+                QStringLiteral("--no-history")},
+               Paced(std::chrono::milliseconds(700)), {}, TestDataPath(tree));
     QCOMPARE(outcome.status, 0);
     const QList<QStringList> rows = Rows(file, OneWorkerHeader);
     QVERIFY2(rows.size() >= 3, qPrintable(QString::fromUtf8(ReadFile(file))));
@@ -248,12 +213,12 @@ void TestRunTrace::unopenableFileIsAnErrorBeforeTheRun()
     QFETCH(QString, file);
     QFETCH(QString, reason);
     std::atomic<bool> ran{false};
-    const Outcome outcome =
-        Run({QStringLiteral("-w"), QStringLiteral("1"), QStringLiteral("--trace"), file},
-            [&ran](PiEngine &engine, std::int32_t n, std::string &digits) {
-                ran = true;
-                engine.ComputePi(n, digits);
-            });
+    const CliOutcome outcome =
+        RunCli({QStringLiteral("-w"), QStringLiteral("1"), QStringLiteral("--trace"), file},
+               [&ran](PiEngine &engine, std::int32_t n, std::string &digits) {
+                   ran = true;
+                   engine.ComputePi(n, digits);
+               });
     QCOMPARE(outcome.status, 1);
     QCOMPARE(outcome.out, QString());
     QCOMPARE(outcome.err,

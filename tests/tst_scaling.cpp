@@ -6,6 +6,7 @@
 #include "env/CpuDirectory.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/StabilityRule.h"
+#include "tests/InProcessCli.h"
 #include "tests/TestFiles.h"
 
 #include <QtTest>
@@ -37,15 +38,9 @@ private slots:
     void interruptReportsWhatFinished();
 
 private:
-    struct Outcome
-    {
-        int status = -1;
-        QString out;
-        QString err;
-        QJsonDocument document() const { return QJsonDocument::fromJson(out.toUtf8()); }
-    };
-    Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
-                const std::function<void(ScalingCommand &)> &during = {});
+    using Outcome = CliOutcome;
+    static Outcome run(const QString &line, const WorkerSlot::Compute &compute = {},
+                       const std::function<void(ScalingCommand &)> &during = {});
     QTemporaryDir m_dataHome;
 };
 
@@ -92,28 +87,17 @@ void TestScaling::initTestCase()
 TestScaling::Outcome TestScaling::run(const QString &line, const WorkerSlot::Compute &compute,
                                       const std::function<void(ScalingCommand &)> &during)
 {
-    const ParsedCommandLine parsed =
-        ParseCommandLine(QStringList{QStringLiteral("nolvak-cli"), QStringLiteral("--scaling")} +
-                         line.split(u' ', Qt::SkipEmptyParts));
-    if (!parsed.options)
-        qFatal("%s", qPrintable(parsed.message));
-    QBuffer out;
-    QBuffer err;
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    SystemFacts facts;
-    facts.PhysicalCore = 2;
-    ScalingCommand command(*parsed.options, {out, err, false}, facts,
-                           ScalingSteps(CpuDirectory(), AllowedCpus()));
-    if (compute)
-        command.setCompute(compute);
-    if (during)
-        during(command);
-    Outcome outcome;
-    outcome.status = command.exec();
-    outcome.out = QString::fromUtf8(out.data());
-    outcome.err = QString::fromUtf8(err.data());
-    return outcome;
+    return RunInProcess(
+        QStringList{QStringLiteral("--scaling")} + line.split(u' ', Qt::SkipEmptyParts),
+        [&](const CliOptions &options, CliStreams streams, const SystemFacts &facts) {
+            ScalingCommand command(options, streams, facts,
+                                   ScalingSteps(CpuDirectory(), AllowedCpus()));
+            if (compute)
+                command.setCompute(compute);
+            if (during)
+                during(command);
+            return command.exec();
+        });
 }
 
 void TestScaling::steps_data()
@@ -209,7 +193,7 @@ void TestScaling::countsOneAndTwoSettleAndScale()
     const Outcome outcome =
         run(QStringLiteral("-d 100 --json --no-history") + Settling, SteadyCompute(4));
     QCOMPARE(outcome.status, 0);
-    const QJsonArray counts = Counts(outcome.document());
+    const QJsonArray counts = Counts(outcome.json());
     QVERIFY2(counts.size() >= 2, qPrintable(outcome.out));
     const double oneWorker = counts[0][QStringLiteral("mean_seconds")].toDouble();
     QVERIFY(oneWorker >= 0.004);
@@ -240,7 +224,7 @@ void TestScaling::disturbedRunsAreRepeatedNotCounted()
                                     engine.ComputePi(n, digits);
                                 });
     QCOMPARE(outcome.status, 0);
-    const QJsonValue one = Counts(outcome.document())[0];
+    const QJsonValue one = Counts(outcome.json())[0];
     QCOMPARE(one[QStringLiteral("disturbed_runs")].toInt(), 1);
     QVERIFY(one[QStringLiteral("runs")].toInt() >= StabilityRule::MinimumRuns);
     QCOMPARE(one[QStringLiteral("settled")].toBool(), true);
@@ -269,7 +253,7 @@ void TestScaling::unsteadyTimesGiveUpAfterMaxRuns()
                                     engine.ComputePi(n, digits);
                                 });
     QCOMPARE(outcome.status, 0);
-    const QJsonValue one = Counts(outcome.document())[0];
+    const QJsonValue one = Counts(outcome.json())[0];
     // The cap holds the disturbed runs too, which a loaded machine may add.
     QCOMPARE(one[QStringLiteral("runs")].toInt() + one[QStringLiteral("disturbed_runs")].toInt(),
              maxRuns);
@@ -369,7 +353,7 @@ void TestScaling::eachCountStoredAsARound()
     // A digit count of its own, so that no other function's rounds are read.
     const Outcome outcome = run(QStringLiteral("-d 101 --json"), SteadyCompute(4));
     QCOMPARE(outcome.status, 0);
-    const QJsonArray counts = Counts(outcome.document());
+    const QJsonArray counts = Counts(outcome.json());
     QString problem;
     const std::vector<StoredRound> rounds =
         ResultsDatabase(ResultsDatabase::userFileName(), ResultsDatabase::Access::ReadOnly)
@@ -411,7 +395,7 @@ void TestScaling::interruptReportsWhatFinished()
             interrupter.start();
         });
     QCOMPARE(outcome.status, 130);
-    const QJsonDocument document = outcome.document();
+    const QJsonDocument document = outcome.json();
     QCOMPARE(document[QStringLiteral("interrupted")].toString(), QStringLiteral("SIGINT"));
     QCOMPARE(document[QStringLiteral("exit_status")].toInt(), 130);
     const QJsonArray counts = Counts(document);
