@@ -191,12 +191,12 @@ void TestScaling::countsOneAndTwoSettleAndScale()
     if (cores.size() < 2)
         QSKIP("needs two physical cores");
     const Outcome outcome =
-        run(QStringLiteral("-d 100 --json --no-history") + Settling, SteadyCompute(4));
+        run(QStringLiteral("-d 100 --json --no-history") + Settling, SteadyCompute(6));
     QCOMPARE(outcome.status, 0);
     const QJsonArray counts = Counts(outcome.json());
     QVERIFY2(counts.size() >= 2, qPrintable(outcome.out));
     const double oneWorker = counts[0][QStringLiteral("mean_seconds")].toDouble();
-    QVERIFY(oneWorker >= 0.004);
+    QVERIFY(oneWorker >= 0.006);
     for (int k = 0; k < 2; ++k) {
         const QJsonValue count = counts[k];
         QCOMPARE(count[QStringLiteral("workers")].toInt(), k + 1);
@@ -210,8 +210,10 @@ void TestScaling::countsOneAndTwoSettleAndScale()
         QCOMPARE(count[QStringLiteral("speed_up")].toDouble(), (k + 1) * oneWorker / seconds);
         QCOMPARE(count[QStringLiteral("efficiency")].toDouble(), oneWorker / seconds);
     }
-    // Sleeping workers do not compete: two do twice the work of one.
-    QVERIFY(counts[1][QStringLiteral("efficiency")].toDouble() > 0.8);
+    // Sleeping workers do not compete: two do twice the work of one, within the whole milliseconds
+    // the times come in and a wake-up that a loaded machine delays by one or two.
+    const double efficiency = counts[1][QStringLiteral("efficiency")].toDouble();
+    QVERIFY2(efficiency > 0.7, qPrintable(QString::number(efficiency)));
 }
 
 void TestScaling::disturbedRunsAreRepeatedNotCounted()
