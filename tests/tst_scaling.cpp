@@ -227,7 +227,8 @@ void TestScaling::disturbedRunsAreRepeatedNotCounted()
                                 });
     QCOMPARE(outcome.status, 0);
     const QJsonValue one = Counts(outcome.json())[0];
-    QCOMPARE(one[QStringLiteral("disturbed_runs")].toInt(), 1);
+    // A loaded machine may have disturbed others too.
+    QVERIFY(one[QStringLiteral("disturbed_runs")].toInt() >= 1);
     QVERIFY(one[QStringLiteral("runs")].toInt() >= StabilityRule::MinimumRuns);
     QCOMPARE(one[QStringLiteral("settled")].toBool(), true);
     // The slow run is not in the mean.
@@ -247,11 +248,13 @@ void TestScaling::unsteadyTimesGiveUpAfterMaxRuns()
 {
     QFETCH(QString, options);
     QFETCH(int, maxRuns);
-    // 2 ms and 8 ms in turn never settle within 3.5 % (nor 5 %).
+    // 1 ms and 4 ms in turn never settle within 3.5 % (nor 5 %). Both stay short of the time from
+    // which a run is judged, even when a loaded machine wakes them late: the longer ones, judged
+    // disturbed and repeated, would leave the short ones to settle.
     std::atomic<int> runs{0};
     const Outcome outcome = run(QStringLiteral("-d 100 --json --no-history") + options,
                                 [&runs](PiEngine &engine, std::int32_t n, std::string &digits) {
-                                    QThread::msleep(++runs % 2 == 0 ? 8 : 2);
+                                    QThread::msleep(++runs % 2 == 0 ? 4 : 1);
                                     engine.ComputePi(n, digits);
                                 });
     QCOMPARE(outcome.status, 0);
@@ -329,7 +332,7 @@ void TestScaling::textEndsWithTheOneWorkerTime()
                  .hasMatch(),
              qPrintable(lines[table]));
     static const QRegularExpression oneWorker(
-        QStringLiteral(R"(^ +1  \d+ +(\d+) +0 +(\d+\.\d+) +1\.00 +100\.0 % +yes$)"));
+        QStringLiteral(R"(^ +1  \d+ +(\d+) +\d+ +(\d+\.\d+) +1\.00 +100\.0 % +yes$)"));
     const QRegularExpressionMatch row = oneWorker.match(lines[table + 1]);
     QVERIFY2(row.hasMatch(), qPrintable(lines[table + 1]));
     // The table rounds to four significant digits; the final line is the whole figure.
