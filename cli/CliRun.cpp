@@ -48,7 +48,7 @@ int CliRun::exec()
                 QString::fromLatin1(SpigotKernels::Name(m_options.kernel)),
                 m_options.digitCount,
                 static_cast<int>(placement.cpus.size()),
-                PriorityName(PriorityInForce(m_options.priority)),
+                PriorityStoredName(PriorityInForce(m_options.priority)),
                 m_options.priorityName,
                 m_options.pin,
                 QSysInfo::machineHostName()};

@@ -25,7 +25,7 @@ CycleCommand::CycleCommand(const CliOptions &options, CliStreams streams, const 
                                    QString::fromLatin1(SpigotKernels::Name(options.kernel)),
                                    options.digitCount,
                                    1,
-                                   PriorityName(PriorityInForce(options.priority)),
+                                   PriorityStoredName(PriorityInForce(options.priority)),
                                    options.priorityName,
                                    true,
                                    QSysInfo::machineHostName()},

@@ -71,14 +71,6 @@ std::optional<ThreadPriority> ParsePriority(const QString &text)
     return PriorityOfEntry(static_cast<int>(PriorityNames.indexOf(text)));
 }
 
-QString PriorityName(ThreadPriority level)
-{
-    for (int entry = 0; entry < PriorityNames.size(); ++entry)
-        if (PriorityOfEntry(entry) == level)
-            return PriorityNames[entry];
-    return PriorityNames.front();
-}
-
 namespace {
 
 // A whole number and its unit, ms only where allowed; at most a year.

@@ -23,9 +23,6 @@ std::optional<WorkerRequest> ParseWorkerRequest(const QString &text);
 
 // "low", "normal" or "high": the window's three priority entries.
 std::optional<ThreadPriority> ParsePriority(const QString &text);
-// The name ParsePriority reads for level; tpLower, which no name gives, reads as "low".
-QString PriorityName(ThreadPriority level);
-
 // A whole number with s, m or h after it; more than zero, at most a year.
 std::optional<std::chrono::seconds> ParseDuration(const QString &text);
 // As ParseDuration, also in ms, and zero: a time that one run may outlast.

@@ -69,7 +69,7 @@ int ScalingCommand::exec()
     m_header.kernel = QString::fromLatin1(SpigotKernels::Name(m_options.kernel));
     m_header.digitCount = m_options.digitCount;
     m_header.workers = m_steps.back().workers();
-    m_header.priority = PriorityName(PriorityInForce(m_options.priority));
+    m_header.priority = PriorityStoredName(PriorityInForce(m_options.priority));
     m_header.requestedPriority = m_options.priorityName;
     m_header.pinned = true;
     m_header.host = QSysInfo::machineHostName();
