@@ -481,14 +481,16 @@ void TestRunsWindow::copyResultGathersTheRun()
     QVERIFY(!copyOffered());
 
     // Worker 2 loses the processor for most of its timed span, so that its measurement counts as
-    // disturbed.
-    const auto sleepThenCompute = [](PiEngine &engine, std::int32_t n, std::string &out) {
-        QThread::msleep(60);
+    // disturbed: asleep longer than it computed, on an emulated processor too.
+    const auto computeThenSleep = [](PiEngine &engine, std::int32_t n, std::string &out) {
+        QElapsedTimer computing;
+        computing.start();
         engine.ComputePi(n, out);
+        QThread::msleep(static_cast<unsigned long>(60 + 2 * computing.elapsed()));
     };
     window.workerSlot(1).setCompute(
         [](PiEngine &, std::int32_t, std::string &) { throw std::bad_alloc(); });
-    window.workerSlot(2).setCompute(sleepThenCompute);
+    window.workerSlot(2).setCompute(computeThenSleep);
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     window.Button3Click();
     QTRY_COMPARE_WITH_TIMEOUT(window.WorkerDone(), (std::array{true, true, false, false}),
