@@ -23,7 +23,8 @@ QRect CompactComboStyle::subControlRect(ComplexControl control, const QStyleOpti
     if (control != CC_ComboBox || subControl != SC_ComboBoxEditField)
         return rect;
     const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
-    if (arrow.isEmpty())
+    // An arrow button of the classic width leaves the field as the style has it.
+    if (arrow.isEmpty() || arrow.width() <= ClassicArrowWidth)
         return rect;
     // The arrow sits at the outer edge, on the right or (right to left) on the left.
     if (arrow.center().x() > rect.center().x())
@@ -37,12 +38,18 @@ void CompactComboStyle::drawControl(ControlElement element, const QStyleOption *
                                     QPainter *painter, const QWidget *widget) const
 {
     const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
-    // An editable list's text is its line edit's; the lists here carry no icons.
-    if (element != CE_ComboBoxLabel || !combo || combo->editable || !combo->currentIcon.isNull()) {
+    if (element != CE_ComboBoxLabel || !combo) {
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
+    // An editable list's text is its line edit's; the lists here carry no icons. A field of the
+    // style's own width keeps the style's own text, wherever the style's version puts it.
     const QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+    if (combo->editable || !combo->currentIcon.isNull() ||
+        field == QProxyStyle::subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
     painter->save();
     painter->setClipRect(field);
     drawItemText(painter, field.adjusted(1, 0, -1, 0),

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,8 @@ StoredRound SampleRound(int number)
 {
     StoredRound round;
     round.program = number % 3 ? QStringLiteral("nolvak-cli") : QStringLiteral("nolvak");
-    round.finished = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(number * 60);
+    round.finished =
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(number * 60);
     round.host = QStringLiteral("bench");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");

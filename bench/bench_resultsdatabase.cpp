@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@ constexpr int StoredRounds = 10'000;
 StoredRound SampleRound(int number)
 {
     StoredRound round;
-    round.finished = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(number);
+    round.finished = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(number);
     round.host = QStringLiteral("bench");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");

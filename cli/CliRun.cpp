@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -92,7 +93,7 @@ int CliRun::exec()
 
     // The report's time and the stored round's, in whole seconds as both write it.
     const QDateTime finished =
-        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
     const StabilitySummary summary = Summarize(m_rounds);
     std::vector<RoundResult> judged = m_rounds;
     judged.insert(judged.end(), m_faultyWarmups.begin(), m_faultyWarmups.end());

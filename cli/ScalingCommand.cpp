@@ -14,6 +14,7 @@
 #include "runs/StabilitySummary.h"
 
 #include <QSysInfo>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <iterator>
@@ -39,7 +40,7 @@ std::vector<RoundResult> StoredRuns(const ScalingCount &count)
 
 QDateTime NowInWholeSeconds()
 {
-    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
 }
 
 } // namespace

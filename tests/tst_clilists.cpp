@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <functional>
@@ -44,7 +45,7 @@ ResultDocument Document(const QString &host, int digits, int workers, double mea
     document.workers = workers;
     document.priority = QStringLiteral("normal");
     document.meanSeconds = meanSeconds;
-    document.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), Qt::UTC);
+    document.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), QTimeZone::utc());
     document.notComparable = notComparable;
     document.notComparableWorkers = notComparableWorkers;
     return document;
@@ -99,7 +100,7 @@ StoredRound Round(const std::function<void(StoredRound &)> &change = {})
 {
     StoredRound round;
     round.program = QStringLiteral("nolvak-cli");
-    round.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), Qt::UTC);
+    round.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), QTimeZone::utc());
     round.host = QStringLiteral("bench-01");
     round.engineKernel = QStringLiteral("avx2");
     round.digits = 8192;

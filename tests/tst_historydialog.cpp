@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimeZone>
 #include <QTreeWidget>
 
 #include <ctime>
@@ -34,7 +35,7 @@ const QString Os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
 
 QDateTime Utc(int year, int month, int day, int hour, int minute = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
 }
 
 // A round as nolvak-cli stores it: every worker's result the given verdict, in the mean's time.

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <atomic>
@@ -107,7 +108,7 @@ StoredRound SampleRound()
 {
     StoredRound round;
     round.program = QStringLiteral("nolvak");
-    round.finished = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
+    round.finished = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), QTimeZone::utc());
     round.host = QStringLiteral("bench-01");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
