@@ -2,11 +2,11 @@
 #include "app/HistoryTableModel.h"
 #include "app/OwnRoundsPanel.h"
 #include "runs/ResultsDatabase.h"
+#include "tests/UtcTime.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +22,7 @@ StoredRound SampleRound(int number)
 {
     StoredRound round;
     round.program = number % 3 ? QStringLiteral("nolvak-cli") : QStringLiteral("nolvak");
-    round.finished =
-        QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(number * 60);
+    round.finished = UtcTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(number * 60);
     round.host = QStringLiteral("bench");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");

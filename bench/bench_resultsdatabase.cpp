@@ -1,11 +1,11 @@
 #include "runs/HistoryRecorder.h"
 #include "runs/ResultsDatabase.h"
 #include "runs/RoundRecord.h"
+#include "tests/UtcTime.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ constexpr int StoredRounds = 10'000;
 StoredRound SampleRound(int number)
 {
     StoredRound round;
-    round.finished = QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(number);
+    round.finished = UtcTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(number);
     round.host = QStringLiteral("bench");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");

@@ -19,7 +19,6 @@
 
 #include <QFileInfo>
 #include <QSysInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -93,7 +92,7 @@ int CliRun::exec()
 
     // The report's time and the stored round's, in whole seconds as both write it.
     const QDateTime finished =
-        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()).toUTC();
     const StabilitySummary summary = Summarize(m_rounds);
     std::vector<RoundResult> judged = m_rounds;
     judged.insert(judged.end(), m_faultyWarmups.begin(), m_faultyWarmups.end());

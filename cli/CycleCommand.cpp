@@ -15,7 +15,6 @@
 
 #include <QElapsedTimer>
 #include <QSysInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <memory>
@@ -73,7 +72,7 @@ int CycleCommand::exec()
 
     // The report's time and the stored rounds', in whole seconds as both write it.
     const QDateTime finished =
-        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()).toUTC();
     const int status = ExitStatus::Of(Summarize(m_runs), m_signal);
     report(finished, status);
     if (!m_options.noHistory)

@@ -14,7 +14,6 @@
 #include "runs/StabilitySummary.h"
 
 #include <QSysInfo>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <iterator>
@@ -40,7 +39,7 @@ std::vector<RoundResult> StoredRuns(const ScalingCount &count)
 
 QDateTime NowInWholeSeconds()
 {
-    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()).toUTC();
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 #include "cli/MachineComparison.h"
 #include "cli/MachineComparisonReport.h"
 #include "runs/RoundOutcome.h"
+#include "tests/UtcTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 #include <QtTest>
 
 #include <functional>
@@ -45,7 +45,7 @@ ResultDocument Document(const QString &host, int digits, int workers, double mea
     document.workers = workers;
     document.priority = QStringLiteral("normal");
     document.meanSeconds = meanSeconds;
-    document.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), QTimeZone::utc());
+    document.finished = UtcTime(QDate(2026, 12, 1), QTime(9, 26, 53));
     document.notComparable = notComparable;
     document.notComparableWorkers = notComparableWorkers;
     return document;
@@ -100,7 +100,7 @@ StoredRound Round(const std::function<void(StoredRound &)> &change = {})
 {
     StoredRound round;
     round.program = QStringLiteral("nolvak-cli");
-    round.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), QTimeZone::utc());
+    round.finished = UtcTime(QDate(2026, 12, 1), QTime(9, 26, 53));
     round.host = QStringLiteral("bench-01");
     round.engineKernel = QStringLiteral("avx2");
     round.digits = 8192;

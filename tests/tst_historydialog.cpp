@@ -10,6 +10,7 @@
 #include "runs/ResultDocument.h"
 #include "runs/ResultsDatabase.h"
 #include "tests/TestFiles.h"
+#include "tests/UtcTime.h"
 #include "tests/WindowFixture.h"
 
 #include <QtTest>
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTimeZone>
 #include <QTreeWidget>
 
 #include <ctime>
@@ -35,7 +35,7 @@ const QString Os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
 
 QDateTime Utc(int year, int month, int day, int hour, int minute = 0)
 {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+    return UtcTime(QDate(year, month, day), QTime(hour, minute));
 }
 
 // A round as nolvak-cli stores it: every worker's result the given verdict, in the mean's time.

@@ -1,11 +1,11 @@
 #include "runs/ReportJson.h"
 #include "runs/ResultDocument.h"
 #include "tests/TestFiles.h"
+#include "tests/UtcTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 #include <QtTest>
 
 #include <functional>
@@ -73,7 +73,7 @@ StoredRound Round(const std::function<void(StoredRound &)> &change = {})
 {
     StoredRound round;
     round.program = QStringLiteral("nolvak-cli");
-    round.finished = QDateTime(QDate(2026, 12, 1), QTime(9, 26, 53), QTimeZone::utc());
+    round.finished = UtcTime(QDate(2026, 12, 1), QTime(9, 26, 53));
     round.host = QStringLiteral("bench-01");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
@@ -128,7 +128,7 @@ void TestResultDocument::realDocumentReadWhole()
     QCOMPARE(document.workers, 2);
     QCOMPARE(document.priority, QStringLiteral("normal"));
     QCOMPARE(document.meanSeconds, 0.097);
-    QCOMPARE(document.finished, QDateTime(QDate(2026, 12, 18), QTime(0, 44, 4), QTimeZone::utc()));
+    QCOMPARE(document.finished, UtcTime(QDate(2026, 12, 18), QTime(0, 44, 4)));
     QCOMPARE(document.notComparable,
              QStringList({QStringLiteral("disturbed_worker"), QStringLiteral("disturbed_worker"),
                           QStringLiteral("load_too_high")}));

@@ -1,8 +1,8 @@
 #include "runs/ResultCheck.h"
 #include "runs/ResultReport.h"
 #include "runs/ThreadCpuShare.h"
+#include "tests/UtcTime.h"
 
-#include <QTimeZone>
 #include <QtTest>
 
 namespace {
@@ -16,7 +16,7 @@ const QString Head = Title + QStringLiteral("\nDebian GNU/Linux 12 (bookworm), B
                                             "AMD Ryzen 7 5800X 8-Core Processor\n"
                                             "Tatsächlicher Takt 3800 MHz, 8 Physikalische Kerne\n");
 const QString Correct = VerdictText({ResultVerdict::Kind::Correct});
-const QDateTime Finished(QDate(2026, 12, 17), QTime(21, 5, 9), QTimeZone::utc());
+const QDateTime Finished = UtcTime(QDate(2026, 12, 17), QTime(21, 5, 9));
 const QString When = QStringLiteral("Gemessen: 17.12.2026 21:05:09 UTC\n");
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "runs/SanitizerBuild.h"
 #include "tests/HeadlessEnvironment.h"
 #include "tests/TestFiles.h"
+#include "tests/UtcTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimeZone>
 #include <QtTest>
 
 #include <atomic>
@@ -108,7 +108,7 @@ StoredRound SampleRound()
 {
     StoredRound round;
     round.program = QStringLiteral("nolvak");
-    round.finished = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), QTimeZone::utc());
+    round.finished = UtcTime(QDate(2026, 3, 14), QTime(9, 26, 53));
     round.host = QStringLiteral("bench-01");
     round.version = QStringLiteral("1.01");
     round.os = QStringLiteral("Debian GNU/Linux 12 (bookworm), build 44");
