@@ -35,6 +35,10 @@ bool FixedSizeWindow::eventFilter(QObject *watched, QEvent *event)
 void FixedSizeWindow::showAfresh()
 {
     m_window.hide();
+    // Qt 6.8 gives the widget and its platform window the compositor's size for the reported
+    // state, and would show the new surface at it.
+    m_window.resize(m_window.minimumSize());
+    m_window.windowHandle()->resize(m_window.minimumSize());
     m_window.setUpdatesEnabled(true);
     m_window.show();
 }

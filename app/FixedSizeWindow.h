@@ -8,13 +8,13 @@ class QWidget;
 // asks.
 //
 // On Wayland a maximised or full-screen state comes from the compositor (a compositor shortcut, or
-// the maximise button of Qt's own title bar, which Qt 6.4 draws and acts on whatever the window's
-// flags and its equal minimum and maximum sizes say, with no public setting to leave it out) and
-// binds the window to the compositor's size: a frame committed at any other size ends the
+// the maximise button of Qt's own title bar, which Qt 6.4 and 6.8 draw and act on whatever the
+// window's flags and its equal minimum and maximum sizes say, with no public setting to leave it
+// out) and binds the window to the compositor's size: a frame committed at any other size ends the
 // connection with a protocol error, and a compositor may answer a request for the normal state only
 // after such a frame. So the window paints nothing from the moment such a state is reported, and
-// shows itself afresh in the normal state, which drops what the compositor asked of the old
-// surface.
+// shows itself afresh in the normal state and at its own size, which drops what the compositor
+// asked of the old surface.
 class FixedSizeWindow : public QObject
 {
     Q_OBJECT

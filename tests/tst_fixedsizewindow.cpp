@@ -36,7 +36,9 @@ void TestFixedSizeWindow::sizeBindingStateIsAnsweredWithTheNormalState()
     pisets->setCurrentIndex(5);
     emit pisets->activated(5);
 
-    // The platform reports the state; the offscreen platform also takes the screen's size.
+    // The platform reports the state; the offscreen platform also takes the screen's size, and
+    // Qt 6.8's Wayland platform gives it the compositor's size before, whatever the fixed size.
+    window.windowHandle()->resize(1018, 703);
     window.windowHandle()->setWindowStates(state);
     QTRY_VERIFY(window.isVisible() && window.updatesEnabled() &&
                 window.windowHandle()->windowStates() == Qt::WindowNoState);
