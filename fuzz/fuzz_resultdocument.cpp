@@ -3,7 +3,7 @@
 // - every file gives at least one entry;
 // - an accepted document has a digit count with a known CRC-32, workers, an engine kernel, a
 //   positive finite mean time and a worker beside each not-comparable reason;
-// - the JSON written back from what Qt parsed reads the same;
+// - the JSON written back from what Qt parsed reads the same (where the file has no NUL byte);
 // - each document reads the same alone as among others.
 
 #include "runs/ResultCheck.h"
@@ -60,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (entry.document)
             CheckAccepted(*entry.document);
 
+    // Qt 6.8 takes raw NUL bytes into a key, against JSON's grammar, and then finds that key
+    // otherwise than the same key read back from its escaped form: a fault of Qt's, not the
+    // reader's.
     const QJsonDocument parsed = QJsonDocument::fromJson(input);
-    if (parsed.isNull())
+    if (parsed.isNull() || input.contains('\0'))
         return 0;
     Require(ReadResultDocuments(parsed.toJson()) == read, "the JSON written back reads otherwise");
     if (parsed.isObject()) {
